@@ -26,3 +26,20 @@ struct TitleState {
 
 TitleState create_title_state();
 void draw_title(const TitleState& title, const Assets& assets);
+
+// The title keys pressed this frame.
+struct TitleKeys {
+    bool space = false;
+    bool q = false;
+};
+
+// The fade, blink and camera part of one update of dt seconds, then the keys.
+// Gives the fade's target when this update completed the fade-out; the keys
+// are then not read.
+std::optional<FadeTarget> step_title(TitleState& title, float dt, TitleKeys keys);
+
+// The prompt's opacity for a phase of its pulse.
+float prompt_alpha(std::uint8_t blink_counter);
+
+// The ambient sound's pitch, 0.7 to 1.3, from one 32-bit random value.
+float wave_pitch(std::uint32_t random);
