@@ -1,0 +1,6 @@
+#include "main/shell.hpp"
+
+int main()
+{
+    return run_game();
+}
