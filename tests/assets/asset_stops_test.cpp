@@ -1,0 +1,375 @@
+// The start-up as a whole process: each scenario runs in asset_probe, a child
+// process that opens a hidden window and the audio device and ends the way
+// the game does. What happened is read from its exit status, its standard
+// error, raylib's log and the probe's report of each load and unload.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <ostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fatal.hpp"
+#include "scratch_dir.hpp"
+
+extern char** environ;
+
+namespace {
+
+struct ProbeRun {
+    int exit_status = -1;
+    std::string error_output;
+    std::vector<std::string> log;  // standard output, line by line
+};
+
+// Standard error in a file of its own, or written into the log where it
+// happens.
+enum class ErrorOutput { Separate, InLog };
+
+// The alsa_config, when given, replaces the test's own ALSA configuration.
+ProbeRun run_probe(const ScratchDir& dir, const char* scenario, ErrorOutput error_output = ErrorOutput::Separate,
+                   const std::string& alsa_config = {})
+{
+    std::vector<std::string> env_strings;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (!alsa_config.empty() && std::string_view(*entry).starts_with("ALSA_CONFIG_PATH=")) continue;
+        env_strings.emplace_back(*entry);
+    }
+    if (!alsa_config.empty()) env_strings.push_back("ALSA_CONFIG_PATH=" + alsa_config);
+    std::vector<char*> env;
+    for (std::string& entry : env_strings) env.push_back(entry.data());
+    env.push_back(nullptr);
+
+    const std::string out_path = (dir.path() / "probe.out").string();
+    const std::string err_path = (dir.path() / "probe.err").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (error_output == ErrorOutput::InLog) {
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+
+    std::string program = ASSET_PROBE_PATH;
+    std::string argument = scenario;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int spawn_error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+
+    ProbeRun run;
+    if (spawn_error != 0) {
+        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawn_error);
+        return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (error_output == ErrorOutput::Separate) run.error_output = dir.read("probe.err");
+    std::istringstream out(dir.read("probe.out"));
+    for (std::string line; std::getline(out, line);) run.log.push_back(line);
+    return run;
+}
+
+// The probe's "probe: <call> <path>" lines for calls whose name starts with
+// the prefix, as "<call> <path>".
+std::vector<std::string> probe_calls(const ProbeRun& run, const std::string& call_prefix)
+{
+    const std::string tag = "probe: " + call_prefix;
+    std::vector<std::string> calls;
+    for (const std::string& line : run.log) {
+        if (line.starts_with(tag)) calls.push_back(line.substr(7));
+    }
+    return calls;
+}
+
+// Every file raylib opened or failed to open, in order, from its own log.
+std::vector<std::string> files_raylib_opened(const ProbeRun& run)
+{
+    const std::string tag = "FILEIO: [";
+    std::vector<std::string> files;
+    for (const std::string& line : run.log) {
+        const auto start = line.find(tag);
+        if (start == std::string::npos) continue;
+        const auto end = line.find(']', start);
+        files.push_back(line.substr(start + tag.size(), end - start - tag.size()));
+    }
+    return files;
+}
+
+// The text between a line's given start and the given text after it.
+std::optional<std::string> between(const std::string& line, std::string_view start, std::string_view after)
+{
+    if (!line.starts_with(start)) return std::nullopt;
+    const auto end = line.find(after, start.size());
+    if (end == std::string::npos) return std::nullopt;
+    return line.substr(start.size(), end - start.size());
+}
+
+// The unloads raylib itself reports: a texture by its GPU id, which the log
+// ties to a file when it loads it (raylib's own font texture has none); a
+// music stream without a name ("stream"); a sound not at all.
+std::vector<std::string> unloads_raylib_reported(const ProbeRun& run)
+{
+    std::vector<std::string> unloads;
+    std::map<std::string, std::string> texture_files;  // by id
+    std::string last_file;
+    for (const std::string& line : run.log) {
+        if (const auto file = between(line, "INFO: FILEIO: [", "] File loaded successfully")) {
+            last_file = *file;
+        } else if (const auto id = between(line, "INFO: TEXTURE: [ID ", "] Texture loaded successfully")) {
+            if (!last_file.empty()) texture_files[*id] = last_file;
+            last_file.clear();
+        } else if (const auto id = between(line, "INFO: TEXTURE: [ID ", "] Unloaded texture data")) {
+            if (texture_files.contains(*id)) unloads.push_back(texture_files[*id]);
+        } else if (line == "INFO: STREAM: Unloaded audio stream data from RAM") {
+            unloads.push_back("stream");
+        }
+    }
+    return unloads;
+}
+
+// The game's asset files, in the order they load.
+struct AssetFile {
+    const char* path;
+    const char* load_call;
+    const char* unload_call;
+};
+
+constexpr std::array<AssetFile, 9> asset_files = {{
+    {"res/title.png", "LoadTexture", "UnloadTexture"},
+    {"res/bob.png", "LoadTexture", "UnloadTexture"},
+    {"res/cursor.png", "LoadTexture", "UnloadTexture"},
+    {"res/atlas.png", "LoadTexture", "UnloadTexture"},
+    {"res/music/lamentable.mp3", "LoadMusicStream", "UnloadMusicStream"},
+    {"res/music/summer-night-feast.mp3", "LoadMusicStream", "UnloadMusicStream"},
+    {"res/sfx/shutter.mp3", "LoadSound", "UnloadSound"},
+    {"res/sfx/click.mp3", "LoadSound", "UnloadSound"},
+    {"res/sfx/wave.wav", "LoadSound", "UnloadSound"},
+}};
+
+const AssetFile& asset_file(const std::string& path)
+{
+    return *std::find_if(asset_files.begin(), asset_files.end(),
+                         [&](const AssetFile& file) { return file.path == path; });
+}
+
+std::vector<std::string> loads_of(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> calls;
+    for (const std::string& path : paths) calls.push_back(std::string(asset_file(path).load_call) + " " + path);
+    return calls;
+}
+
+std::vector<std::string> unloads_of(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> calls;
+    for (const std::string& path : paths) calls.push_back(std::string(asset_file(path).unload_call) + " " + path);
+    return calls;
+}
+
+// What raylib's log can show of those unloads (see unloads_raylib_reported).
+std::vector<std::string> raylib_view_of(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> unloads;
+    for (const std::string& path : paths) {
+        const std::string call = asset_file(path).unload_call;
+        if (call == "UnloadTexture") unloads.push_back(path);
+        if (call == "UnloadMusicStream") unloads.push_back("stream");
+    }
+    return unloads;
+}
+
+std::vector<std::string> all_asset_paths()
+{
+    std::vector<std::string> paths;
+    for (const AssetFile& file : asset_files) paths.emplace_back(file.path);
+    return paths;
+}
+
+std::string report(const std::string& message)
+{
+    return "fatal error: " + message + "\n";
+}
+
+// One file of the set that fails to load, and what must follow.
+struct BrokenFileCase {
+    const char* name;
+    const char* path;
+    const char* message;
+    std::vector<std::string> released;  // in the order of release, before the process ends
+};
+
+const std::vector<BrokenFileCase> broken_file_cases = {
+    {"title", "res/title.png",
+     R"(Failed to load title sprite: "failed to load the texture." (path "res/title.png"))", {}},
+    {"bob", "res/bob.png",
+     R"(Failed to load player sprite: "failed to load the texture." (path "res/bob.png"))",
+     {"res/title.png"}},
+    {"cursor", "res/cursor.png",
+     R"(Failed to load cursor sprite: "failed to load the texture." (path "res/cursor.png"))",
+     {"res/bob.png", "res/title.png"}},
+    {"atlas", "res/atlas.png",
+     R"(Failed to load texture atlas: "failed to load the texture." (path "res/atlas.png"))",
+     {"res/cursor.png", "res/bob.png", "res/title.png"}},
+    {"lamentable", "res/music/lamentable.mp3", "Failed to load music lamentable.mp3",
+     {"res/atlas.png", "res/cursor.png", "res/bob.png", "res/title.png"}},
+    {"summer_night_feast", "res/music/summer-night-feast.mp3", "Failed to load music summer-night-feast.mp3",
+     {"res/music/lamentable.mp3", "res/atlas.png", "res/cursor.png", "res/bob.png", "res/title.png"}},
+    // From here on both tracks are loaded: they go index 0 first.
+    {"shutter", "res/sfx/shutter.mp3", "Failed to load sound shutter.mp3",
+     {"res/music/lamentable.mp3", "res/music/summer-night-feast.mp3", "res/atlas.png", "res/cursor.png",
+      "res/bob.png", "res/title.png"}},
+    {"click", "res/sfx/click.mp3", "Failed to load sound click.mp3",
+     {"res/sfx/shutter.mp3", "res/music/lamentable.mp3", "res/music/summer-night-feast.mp3", "res/atlas.png",
+      "res/cursor.png", "res/bob.png", "res/title.png"}},
+    {"wave", "res/sfx/wave.wav", "Failed to load sound wave.wav",
+     {"res/sfx/click.mp3", "res/sfx/shutter.mp3", "res/music/lamentable.mp3", "res/music/summer-night-feast.mp3",
+      "res/atlas.png", "res/cursor.png", "res/bob.png", "res/title.png"}},
+};
+
+void PrintTo(const BrokenFileCase& broken, std::ostream* out)
+{
+    *out << broken.path;
+}
+
+enum class Breakage { Missing, NotDecodable };
+
+void PrintTo(Breakage breakage, std::ostream* out)
+{
+    *out << (breakage == Breakage::Missing ? "missing" : "not decodable");
+}
+
+class BrokenAssetFile : public testing::TestWithParam<std::tuple<BrokenFileCase, Breakage>> {};
+
+TEST_P(BrokenAssetFile, StopsWithItsReportAfterReleasingWhatLoaded)
+{
+    const auto& [broken, breakage] = GetParam();
+    const ScratchDir dir;
+    dir.copy_game_res();
+    if (breakage == Breakage::Missing) {
+        std::filesystem::remove(dir.path() / broken.path);
+    } else {
+        dir.write(broken.path, "These bytes are neither an image nor a sound.\n");
+    }
+
+    const ProbeRun run = run_probe(dir, "load");
+
+    EXPECT_EQ(run.exit_status, fatal_exit_status);
+    EXPECT_EQ(run.error_output, report(broken.message));
+
+    // Every file up to the broken one was tried, and none after it.
+    const auto all = all_asset_paths();
+    const std::vector<std::string> tried(all.begin(), std::find(all.begin(), all.end(), broken.path) + 1);
+    EXPECT_EQ(probe_calls(run, "Load"), loads_of(tried));
+    EXPECT_EQ(files_raylib_opened(run), tried);
+
+    EXPECT_EQ(probe_calls(run, "Unload"), unloads_of(broken.released));
+    EXPECT_EQ(unloads_raylib_reported(run), raylib_view_of(broken.released));
+}
+
+std::string case_name(const testing::TestParamInfo<BrokenAssetFile::ParamType>& info)
+{
+    const auto& [broken, breakage] = info.param;
+    return std::string(broken.name) + (breakage == Breakage::Missing ? "_missing" : "_not_decodable");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFile, BrokenAssetFile,
+                         testing::Combine(testing::ValuesIn(broken_file_cases),
+                                          testing::Values(Breakage::Missing, Breakage::NotDecodable)),
+                         case_name);
+
+TEST(AssetStops, EmptyResFolderStopsAtTheTitleSpriteWithNothingToRelease)
+{
+    const ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "res");
+
+    const ProbeRun run = run_probe(dir, "load");
+
+    EXPECT_EQ(run.exit_status, fatal_exit_status);
+    EXPECT_EQ(run.error_output, report(broken_file_cases.front().message));
+    EXPECT_EQ(probe_calls(run, "Load"), loads_of({"res/title.png"}));
+    EXPECT_EQ(files_raylib_opened(run), std::vector<std::string>{"res/title.png"});
+    EXPECT_EQ(probe_calls(run, "Unload"), std::vector<std::string>{});
+}
+
+TEST(AssetStops, ReportIsWrittenBeforeAnythingIsReleased)
+{
+    const ScratchDir dir;
+    dir.copy_game_res();
+    std::filesystem::remove(dir.path() / "res/sfx/wave.wav");
+
+    const ProbeRun run = run_probe(dir, "load", ErrorOutput::InLog);
+
+    const auto report_line = std::find(run.log.begin(), run.log.end(), "fatal error: Failed to load sound wave.wav");
+    const auto first_unload = std::find_if(run.log.begin(), run.log.end(),
+                                           [](const std::string& line) { return line.starts_with("probe: Unload"); });
+    ASSERT_NE(report_line, run.log.end());
+    ASSERT_NE(first_unload, run.log.end());
+    EXPECT_LT(report_line, first_unload);
+}
+
+TEST(AssetRelease, CompleteSetLoadsAndIsReleasedInLoadOrder)
+{
+    const ScratchDir dir;
+    dir.copy_game_res();
+
+    const ProbeRun run = run_probe(dir, "load");
+
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.error_output, "");
+    EXPECT_EQ(probe_calls(run, "Load"), loads_of(all_asset_paths()));
+    EXPECT_EQ(probe_calls(run, "Unload"), unloads_of(all_asset_paths()));
+    EXPECT_EQ(unloads_raylib_reported(run), raylib_view_of(all_asset_paths()));
+}
+
+long count_lines(const ProbeRun& run, const std::string& text)
+{
+    return std::count_if(run.log.begin(), run.log.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+TEST(AudioDevice, SecondStartStopsWithoutTouchingTheOpenDevice)
+{
+    const ScratchDir dir;
+
+    const ProbeRun run = run_probe(dir, "init-twice");
+
+    EXPECT_EQ(run.exit_status, fatal_exit_status);
+    EXPECT_EQ(run.error_output, report("Failed to initialize audio: the audio device is already open, "
+                                       "and it cannot be started more than once at a time."));
+    // InitAudioDevice logs every start, good or bad; SetMasterVolume would
+    // have changed the volume that the first start set.
+    EXPECT_EQ(count_lines(run, "AUDIO: Device initialized successfully"), 1);
+    EXPECT_EQ(count_lines(run, "AUDIO: Failed to"), 0);
+    EXPECT_EQ(count_lines(run, "probe: master volume 0.25"), 1);
+}
+
+TEST(AudioDevice, DeviceThatCannotOpenIsNoStop)
+{
+    const ScratchDir dir;
+    dir.write("no-sound-card.conf", "pcm.!default { type hw card 99 }\n");
+
+    const ProbeRun run = run_probe(dir, "init", ErrorOutput::Separate,
+                                   (dir.path() / "no-sound-card.conf").string());
+
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(count_lines(run, "probe: audio device ready 0"), 1);
+    // ALSA itself complains on standard error; the game adds nothing.
+    EXPECT_EQ(run.error_output.find("fatal error"), std::string::npos);
+}
+
+}  // namespace
