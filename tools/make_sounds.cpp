@@ -96,7 +96,8 @@ std::vector<float> sea_wave() {
     std::vector<float> out = silence(length);
     OnePole body1 = synth::lowpass_at(400.0f);
     OnePole body2 = synth::lowpass_at(400.0f);
-    OnePole spray = synth::lowpass_at(2600.0f);
+    OnePole spray_low = synth::lowpass_at(1800.0f);
+    OnePole spray_high = synth::lowpass_at(6500.0f);
     OnePole fizz_rate = synth::lowpass_at(30.0f);
     for (std::size_t i = 0; i < out.size(); ++i) {
         float u = static_cast<float>(time_of(i)) / length;
@@ -106,10 +107,10 @@ std::vector<float> sea_wave() {
         body1.coefficient = synth::lowpass_at(cutoff).coefficient;
         body2.coefficient = body1.coefficient;
         float rumble = synth::lowpass(body2, synth::lowpass(body1, synth::next_noise(rng)));
-        float hiss = synth::highpass(spray, synth::next_noise(rng));
+        float hiss = synth::lowpass(spray_high, synth::highpass(spray_low, synth::next_noise(rng)));
         float ebb = u > crest ? std::sin((u - crest) / (1.0f - crest) * 3.14159265f) : 0.0f;
         float flicker = std::fabs(synth::lowpass(fizz_rate, synth::next_noise(rng))) * 12.0f;
-        out[i] = rumble * 2.2f * swell + hiss * (0.45f * swell * swell * swell + 0.12f * ebb * flicker);
+        out[i] = rumble * 2.2f * swell + hiss * (0.5f * swell * swell * swell + 0.16f * ebb * flicker);
     }
     synth::normalize(out, 0.55f);
     return out;

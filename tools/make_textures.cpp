@@ -252,7 +252,7 @@ void draw_grass_top(Tile t) {
     paint_blotches(t, 0.12f, 32);
     paint_speckles(t, 26, {72, 128, 42, 255}, rng);
     paint_speckles(t, 18, {134, 190, 80, 255}, rng);
-    paint_speckles(t, 3, {222, 214, 96, 255}, rng);  // a few flowers' worth of yellow
+    paint_speckles(t, 2, {196, 200, 92, 255}, rng);  // a couple of buttercups
 }
 
 void draw_grass_side(Tile t) {

@@ -214,14 +214,14 @@ void add_lead(std::vector<Note>& notes, const MelodyNote& m, double start, doubl
             add(Voice::Flute, m.midi, 0.28f, 0.15f);
             add(Voice::Bell, m.midi + 12, 0.07f, -0.35f);
             break;
-        case Lead::Mallet: add(Voice::Mallet, m.midi, 0.34f, 0.1f); break;
+        case Lead::Mallet: add(Voice::Mallet, m.midi, 0.42f, 0.1f); break;
         case Lead::MalletAndFlute:
-            add(Voice::Flute, m.midi, 0.20f, 0.2f);
-            add(Voice::Mallet, m.midi, 0.20f, -0.1f);
+            add(Voice::Flute, m.midi, 0.24f, 0.2f);
+            add(Voice::Mallet, m.midi, 0.24f, -0.1f);
             break;
         case Lead::MalletAndBell:
-            add(Voice::Mallet, m.midi, 0.32f, 0.1f);
-            add(Voice::Bell, m.midi + 12, 0.06f, -0.35f);
+            add(Voice::Mallet, m.midi, 0.40f, 0.1f);
+            add(Voice::Bell, m.midi + 12, 0.07f, -0.35f);
             break;
     }
 }
@@ -260,7 +260,7 @@ void lament_bar(std::vector<Note>& notes, const Bar& bar) {
         notes.push_back({bar.start, held, m, Voice::Pad, 0.075f, pan});
         pan += 0.5f;
     }
-    const int root = root_from(bar.chord, 33);
+    const int root = root_from(bar.chord, 38);
     notes.push_back({bar.start, bar.beat * 2.0 - 0.05, root, Voice::Bass, 0.34f, 0.0f});
     notes.push_back({bar.start + bar.beat * 2.0, bar.last ? held : bar.beat * 2.0 - 0.05,
                      bar.last ? root : root + 7, Voice::Bass, 0.30f, 0.0f});
@@ -325,7 +325,7 @@ void waltz_bar(std::vector<Note>& notes, const Bar& bar) {
     }
     if (!bar.last) {
         for (int e = 0; e < 6; ++e) {
-            const float gain = e % 2 == 1 ? 0.035f : (e == 0 ? 0.03f : 0.06f);
+            const float gain = e % 2 == 1 ? 0.1f : (e == 0 ? 0.08f : 0.16f);
             notes.push_back({bar.start + e * bar.beat * 0.5, 0.05, 0, Voice::Shaker, gain, 0.45f});
         }
     }

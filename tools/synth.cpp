@@ -177,9 +177,12 @@ void mix_note(Stereo& mix, const Note& note, Rng& rng) {
     const float left = note.gain * static_cast<float>(std::cos(angle)) * 1.41421356f;
     const float right = note.gain * static_cast<float>(std::sin(angle)) * 1.41421356f;
     const std::size_t first = samples_for(note.start);
+    const std::size_t ramp = std::min(sound.size(), samples_for(0.01));  // no click where the render stops
     for (std::size_t i = 0; i < sound.size() && first + i < frames(mix); ++i) {
-        mix.left[first + i] += sound[i] * left;
-        mix.right[first + i] += sound[i] * right;
+        const std::size_t left_over = sound.size() - i;
+        const float end = left_over < ramp ? static_cast<float>(left_over) / static_cast<float>(ramp) : 1.0f;
+        mix.left[first + i] += sound[i] * left * end;
+        mix.right[first + i] += sound[i] * right * end;
     }
 }
 
@@ -240,9 +243,11 @@ std::vector<float> room(const std::vector<float>& input, int spread) {
 }  // namespace
 
 void add_reverb(Stereo& mix, float wet) {
+    // The lows stay dry: a reverberant bass only muddies the mix.
+    OnePole rumble = lowpass_at(250.0f);
     std::vector<float> mono(frames(mix));
     for (std::size_t i = 0; i < mono.size(); ++i) {
-        mono[i] = 0.5f * (mix.left[i] + mix.right[i]);
+        mono[i] = highpass(rumble, 0.5f * (mix.left[i] + mix.right[i]));
     }
     const std::vector<float> left = room(mono, 0);
     const std::vector<float> right = room(mono, 23);
