@@ -14,9 +14,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -353,6 +355,10 @@ void make_atlas(Canvas& atlas) {
 
 // ---------------------------------------------------------------- player
 
+constexpr int kFrame = 64;
+constexpr int kWalkFrames = 10;
+constexpr float kGround = 63.0f;  // the frame's bottom row: the feet stand on it
+
 struct Vec {
     float x;
     float y;
@@ -373,8 +379,8 @@ struct Tones {
 
 Tones tones(Color base) { return {shade(base, 0.22f), base, shade(base, -0.28f)}; }
 
-// A round-ended stroke from a to b, shaded as if lit from the upper left. A
-// disc is a stroke with a == b.
+// A round-ended stroke from a to b inside the frame that starts at column ox,
+// shaded as if lit from the upper left. A disc is a stroke with a == b.
 void fill_capsule(Canvas& c, int ox, Vec a, Vec b, float radius, const Tones& t) {
     const Vec light{-0.6f, -0.8f};
     int x0 = static_cast<int>(std::floor(std::min(a.x, b.x) - radius));
@@ -394,7 +400,7 @@ void fill_capsule(Canvas& c, int ox, Vec a, Vec b, float radius, const Tones& t)
             }
             float lit = d > 0.0f ? dot(off * (1.0f / radius), light) : 0.0f;
             Color colour = lit > 0.35f ? t.light : lit < -0.35f ? t.dark : t.base;
-            if (x >= 0 && x < 64) {
+            if (x >= 0 && x < kFrame) {
                 put(c, ox + x, y, colour);
             }
         }
@@ -414,10 +420,6 @@ Vec joint(Vec root, Vec tip, float upper, float lower, float bend) {
     }
     return root + dir * along + perp * across;
 }
-
-constexpr int kFrame = 64;
-constexpr int kWalkFrames = 10;
-constexpr float kGround = 63.0f;  // the frame's bottom row: the feet stand on it
 
 struct Outfit {
     Tones cloak;

@@ -125,7 +125,7 @@ std::vector<float> render_mallet(const Note& n) {
     return out;
 }
 
-std::vector<float> render_shaker(const Note& n, Rng& rng) {
+std::vector<float> render_shaker(Rng& rng) {
     const std::size_t count = samples_for(0.09);
     std::vector<float> out(count);
     OnePole low = lowpass_at(5000.0f);
@@ -134,7 +134,6 @@ std::vector<float> render_shaker(const Note& n, Rng& rng) {
         float hiss = highpass(low, next_noise(rng));
         out[i] = static_cast<float>(hiss * std::min(1.0, t / 0.006) * std::exp(-t / 0.022));
     }
-    (void)n;
     return out;
 }
 
@@ -166,7 +165,7 @@ std::vector<float> render_voice(const Note& note, Rng& rng) {
         case Voice::Pad: return render_pad(note);
         case Voice::Bass: return render_bass(note);
         case Voice::Mallet: return render_mallet(note);
-        case Voice::Shaker: return render_shaker(note, rng);
+        case Voice::Shaker: return render_shaker(rng);
     }
     return {};
 }
