@@ -55,7 +55,9 @@ protected:
 
     // Starts the game in a fresh working directory whose res/ links to the
     // game's files, leaving out `missing` (a path inside res/).
-    void start(const fs::path& missing = {})
+    void start(const fs::path& missing = {}) { start_on(display_.name(), missing); }
+
+    void start_on(const std::string& display, const fs::path& missing = {})
     {
         const fs::path source = PELMORA_RES_DIR;
         for (const auto& entry : fs::recursive_directory_iterator(source)) {
@@ -67,7 +69,7 @@ protected:
         }
         Child::Options options;
         options.working_directory = dir_;
-        options.environment = {"DISPLAY=" + display_.name(), std::string("ALSA_CONFIG_PATH=") + PELMORA_NULL_ASOUND};
+        options.environment = {"DISPLAY=" + display, std::string("ALSA_CONFIG_PATH=") + PELMORA_NULL_ASOUND};
         options.output = dir_ / "output.txt";
         game_ = Child({PELMORA_GAME}, options);
     }
@@ -269,6 +271,13 @@ TEST_F(GameTest, ClosingTheWindowEndsTheGameWithStatusZero)
     settled();
     display_.send_close_request(window_);
     EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(GameTest, WithoutAWindowStopsWithStatus101)
+{
+    start_on(":" + std::to_string(1 << 20));
+    EXPECT_EQ(exit_status(), 101);
+    EXPECT_NE(output().find("fatal error: Attempting to create window failed!"), std::string::npos);
 }
 
 struct MissingAsset {
