@@ -25,6 +25,7 @@ constexpr Rgb title_sky{135, 206, 250};
 constexpr Rgb play_sky{135, 206, 235};
 constexpr Rgb white{255, 255, 255};
 constexpr Rgb music_paused_gold{218, 165, 32};
+constexpr Rgb outline_red{255, 0, 0};
 constexpr int sky_x = 5;
 constexpr int sky_y = 5;
 
@@ -121,8 +122,12 @@ protected:
         ASSERT_EQ(run_command(args, {"DISPLAY=" + display_.name()}), 0);
     }
 
-    // Held for several frames: raylib polls input once per frame.
-    void tap(const std::string& key) const { xdotool({"keydown", key, "sleep", "0.15", "keyup", key}); }
+    // Held, then released, for several frames each: raylib polls input once
+    // per frame and sees a press only after a frame with the key up.
+    void tap(const std::string& key) const
+    {
+        xdotool({"keydown", key, "sleep", "0.15", "keyup", key, "sleep", "0.1"});
+    }
 
     void point_at(Vector2 at) const
     {
@@ -130,7 +135,7 @@ protected:
                  std::to_string(static_cast<int>(at.y))});
     }
 
-    void press_left() const { xdotool({"mousedown", "1", "sleep", "0.15", "mouseup", "1"}); }
+    void press_left() const { xdotool({"mousedown", "1", "sleep", "0.15", "mouseup", "1", "sleep", "0.1"}); }
 
     void wait_for_title() const
     {
@@ -198,9 +203,17 @@ TEST_F(GameTest, LeftClickRemovesGroundButNeverBedrock)
     EXPECT_TRUE(wait_until([&] { return shot() != before_ground; }, 5s)) << "removing a block showed nothing";
 
     // The middle of the bedrock layer's side facing the camera, where
-    // nothing stands in front of it.
-    point_at(GetWorldToScreenEx({7.5f, 0.5f, -4.0f}, widest_play_view, 640, 480));
+    // nothing stands in front of it: its red outline shows it hovered.
+    const Vector2 bedrock = GetWorldToScreenEx({7.5f, 0.5f, -4.0f}, widest_play_view, 640, 480);
+    const auto outline_near_bedrock = [&](const Capture& picture) {
+        const int x = static_cast<int>(bedrock.x);
+        const int y = static_cast<int>(bedrock.y);
+        return picture.count(outline_red, x - 12, y - 12, x + 12, y + 12);
+    };
+    EXPECT_EQ(outline_near_bedrock(shot()), 0);
+    point_at(bedrock);
     const Capture before_bedrock = settled();
+    EXPECT_GT(outline_near_bedrock(before_bedrock), 0) << "the bedrock was not hovered";
     press_left();
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(shot(), before_bedrock) << "a click on bedrock changed the picture";
