@@ -89,8 +89,10 @@ float zoom_fovy(float fovy, bool widen, bool narrow);
 
 inline constexpr std::string_view game_title = "Pelmora Riduz 15";
 
-// A coordinate as the HUD writes it: rounded down, shortest round-trip
-// form, never an exponent.
+// The fewest decimal digits that read back as the same float, written
+// without an exponent: 1099511627776 gives "1099511600000", 0.1 gives "0.1".
+std::string shortest_fixed_text(float value);
+// A player coordinate as the HUD writes it: rounded down, then as above.
 std::string coordinate_text(float value);
 // The HUD's status lines, top to bottom: four, and a fifth while a cell is hovered.
 std::vector<std::string> hud_lines(const PlayState& play);

@@ -1,5 +1,7 @@
 #include <charconv>
 #include <cmath>
+#include <string_view>
+#include <system_error>
 #include <string>
 
 #include "screens/play.hpp"
@@ -82,13 +84,52 @@ void draw_scene(const PlayState& play, const Assets& assets)
 
 } // namespace
 
+std::string shortest_fixed_text(float value)
+{
+    // The shortest digits that read back as the same float come from the
+    // scientific form; they are then laid out without an exponent. (The
+    // fixed form of to_chars would write every digit of the exact value.)
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));
+    const std::size_t e_at = scientific.find('e');
+    if (error != std::errc{} || e_at == std::string_view::npos) {
+        return std::string(scientific);  // inf, nan
+    }
+
+    const bool negative = scientific.front() == '-';
+    std::string digits;
+    for (const char c : scientific.substr(negative ? 1 : 0, e_at - (negative ? 1 : 0))) {
+        if (c != '.') {
+            digits += c;
+        }
+    }
+    int exponent = 0;
+    const std::string_view exponent_text = scientific.substr(e_at + 1);
+    std::from_chars(exponent_text.data() + (exponent_text.front() == '+' ? 1 : 0),
+                    exponent_text.data() + exponent_text.size(), exponent);
+
+    // The value is digits[0].digits[1..] times ten to the exponent.
+    const int count = static_cast<int>(digits.size());
+    std::string text = negative ? "-" : "";
+    if (exponent >= count - 1) {
+        text += digits;
+        text.append(static_cast<std::size_t>(exponent - count + 1), '0');
+    } else if (exponent >= 0) {
+        text += digits.substr(0, static_cast<std::size_t>(exponent + 1));
+        text += '.';
+        text += digits.substr(static_cast<std::size_t>(exponent + 1));
+    } else {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-exponent - 1), '0');
+        text += digits;
+    }
+    return text;
+}
+
 std::string coordinate_text(float value)
 {
-    // Fixed notation with the fewest digits that read back as the same
-    // float: exact below 2^24, trailing zeros above.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::floor(value), std::chars_format::fixed);
-    return std::string(buffer, result.ptr);
+    return shortest_fixed_text(std::floor(value));
 }
 
 std::vector<std::string> hud_lines(const PlayState& play)
