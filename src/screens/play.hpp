@@ -87,6 +87,7 @@ BlockPos placement_target(BlockPos cell, Vector3 normal);
 // The goal field of view after the bracket keys: widen first, 5 to 30.
 float zoom_fovy(float fovy, bool widen, bool narrow);
 
+// The window title, which the HUD shows as its first line.
 inline constexpr std::string_view game_title = "Pelmora Riduz 15";
 
 // The fewest decimal digits that read back as the same float, written
