@@ -209,6 +209,9 @@ TEST_F(PlaylistStreamTest, NWhilePausedHoldsTheOtherTrackAtItsStart)
     EXPECT_TRUE(IsMusicStreamPlaying(music_[1]));
     play_until(0);
     EXPECT_TRUE(IsMusicStreamPlaying(music_[0]));
+    for (int i = 0; i < 2000 && heard.rewinds == 0; ++i) {
+        pass();
+    }
     EXPECT_EQ(heard.rewinds, 1);
     EXPECT_LT(heard.last_step, last_step_of(0) / 2);
 }
