@@ -13,26 +13,35 @@ std::size_t BlockPosHash::operator()(const BlockPos& pos) const noexcept
     return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
+World::World()
+{
+    // A sparse table finds most cells in their first bucket: at half full,
+    // a mesh build's neighbour look-ups took twice as long.
+    index_.max_load_factor(0.4f);
+}
+
 void World::reserve(std::size_t entries)
 {
-    map_.reserve(entries);
+    entries_.reserve(entries);
+    index_.reserve(entries);
 }
 
 const Block* World::get(BlockPos pos) const
 {
-    auto it = map_.find(pos);
-    return it == map_.end() ? nullptr : &it->second;
+    auto it = index_.find(pos);
+    return it == index_.end() ? nullptr : &entries_[it->second].second;
 }
 
 std::optional<Block> World::insert(BlockPos pos, Block block)
 {
-    // try_emplace leaves `block` untouched when the position is taken.
-    auto [it, added] = map_.try_emplace(pos, std::move(block));
+    auto [it, added] = index_.try_emplace(pos, static_cast<std::uint32_t>(entries_.size()));
     if (added) {
+        entries_.emplace_back(pos, std::move(block));
         return std::nullopt;
     }
-    std::optional<Block> replaced{std::move(it.value())};
-    it.value() = std::move(block);
+    Block& stored = entries_[it->second].second;
+    std::optional<Block> replaced{std::move(stored)};
+    stored = std::move(block);
     return replaced;
 }
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include <tsl/robin_map.h>
 
@@ -55,22 +57,28 @@ struct BlockPosHash {
 // entries are never deleted, only overwritten.
 class World {
 public:
-    using Map = tsl::robin_map<BlockPos, Block, BlockPosHash>;
-    using const_iterator = Map::const_iterator;
+    using Entry = std::pair<BlockPos, Block>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    World();
 
     void reserve(std::size_t entries);
     // The block stored at pos, or null; valid until the next insert.
     const Block* get(BlockPos pos) const;
     // Stores block at pos and hands back the block it replaced, if any.
     std::optional<Block> insert(BlockPos pos, Block block);
-    std::size_t size() const { return map_.size(); }
+    std::size_t size() const { return entries_.size(); }
 
     // Each entry once, as (BlockPos, Block) pairs, in an unspecified order.
-    const_iterator begin() const { return map_.begin(); }
-    const_iterator end() const { return map_.end(); }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
 
 private:
-    Map map_;
+    // Since nothing is ever removed, the entries sit side by side in the
+    // order they came, which makes a walk over all of them cheap; the hash
+    // map only finds a cell's place among them.
+    std::vector<Entry> entries_;
+    tsl::robin_map<BlockPos, std::uint32_t, BlockPosHash> index_;
 };
 
 World generate_world();
