@@ -4,8 +4,8 @@
 
 std::size_t BlockPosHash::operator()(const BlockPos& pos) const noexcept
 {
-    // The map picks buckets by the hash's low bits, so each coordinate is
-    // spread over the whole word before they are mixed.
+    // The map takes a bucket from the hash's low bits; the last multiply and
+    // the fold carry every coordinate's bits down into them.
     std::uint64_t h = static_cast<std::uint32_t>(pos.x);
     h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(pos.y);
     h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(pos.z);

@@ -76,9 +76,10 @@ public:
 private:
     // Since nothing is ever removed, the entries sit side by side in the
     // order they came, which makes a walk over all of them cheap; the hash
-    // map only finds a cell's place among them.
-    std::vector<Entry> entries_;
+    // map only finds a cell's place among them. Declared last, the blocks
+    // and their texts go first when a world is released.
     tsl::robin_map<BlockPos, std::uint32_t, BlockPosHash> index_;
+    std::vector<Entry> entries_;
 };
 
 World generate_world();
