@@ -192,7 +192,8 @@ void BM_BuildWorldModels(benchmark::State& state)
 }
 BENCHMARK(BM_BuildWorldModels)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The console report, followed by build_meshes' time over the dense floor's.
+// The console report, with build_meshes' time over the dense floor's as soon
+// as both are known.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     using ConsoleReporter::ConsoleReporter;
@@ -205,21 +206,19 @@ public:
             }
         }
         ConsoleReporter::ReportRuns(runs);
-    }
 
-    void Finalize() override
-    {
         const auto build = times_.find("BM_BuildMeshes");
         const auto floor = times_.find("BM_BuildMeshesDenseFloor");
-        if (build != times_.end() && floor != times_.end() && floor->second > 0.0) {
-            const double ratio = build->second / floor->second;
-            GetOutputStream() << "build_meshes / dense floor: " << ratio << "x (target: at most 3x)\n";
+        if (!printed_ && build != times_.end() && floor != times_.end() && floor->second > 0.0) {
+            GetOutputStream() << "build_meshes / dense floor: " << build->second / floor->second
+                              << "x (target: at most 3x)\n";
+            printed_ = true;
         }
-        ConsoleReporter::Finalize();
     }
 
 private:
     std::map<std::string, double> times_;
+    bool printed_ = false;
 };
 
 }  // namespace
