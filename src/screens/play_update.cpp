@@ -1,6 +1,8 @@
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "screens/play.hpp"
@@ -44,32 +46,30 @@ std::int32_t wrapping_add(std::int32_t a, std::int32_t b)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
+struct CueSound {
+    Sound Assets::*sound;
+    std::optional<float> volume;  // the shutter keeps the volume it loaded with
+    float pitch;
+};
+
+// Indexed by Cue.
+constexpr std::array<CueSound, 5> cue_sounds{{
+    {&Assets::click_sound, 0.7f, 0.7f},    // Break
+    {&Assets::click_sound, 0.7f, 0.5f},    // Place
+    {&Assets::shutter_sound, {}, 1.0f},    // Widen
+    {&Assets::shutter_sound, {}, 1.2f},    // Narrow
+    {&Assets::shutter_sound, {}, 0.7f},    // Turn
+}};
+
 void play_cue(const Assets& assets, Cue cue)
 {
-    switch (cue) {
-    case Cue::Break:
-        SetSoundVolume(assets.click_sound, 0.7f);
-        SetSoundPitch(assets.click_sound, 0.7f);
-        PlaySound(assets.click_sound);
-        break;
-    case Cue::Place:
-        SetSoundVolume(assets.click_sound, 0.7f);
-        SetSoundPitch(assets.click_sound, 0.5f);
-        PlaySound(assets.click_sound);
-        break;
-    case Cue::Widen:
-        SetSoundPitch(assets.shutter_sound, 1.0f);
-        PlaySound(assets.shutter_sound);
-        break;
-    case Cue::Narrow:
-        SetSoundPitch(assets.shutter_sound, 1.2f);
-        PlaySound(assets.shutter_sound);
-        break;
-    case Cue::Turn:
-        SetSoundPitch(assets.shutter_sound, 0.7f);
-        PlaySound(assets.shutter_sound);
-        break;
+    const CueSound& cue_sound = cue_sounds[static_cast<std::size_t>(cue)];
+    const Sound& sound = assets.*cue_sound.sound;
+    if (cue_sound.volume) {
+        SetSoundVolume(sound, *cue_sound.volume);
     }
+    SetSoundPitch(sound, cue_sound.pitch);
+    PlaySound(sound);
 }
 
 PlayInput read_play_input(const Camera3D& camera)
@@ -85,14 +85,7 @@ PlayInput read_play_input(const Camera3D& camera)
         .narrow = IsKeyPressed(KEY_RIGHT_BRACKET),
         .turn_left = IsKeyPressed(KEY_LEFT),
         .turn_right = IsKeyPressed(KEY_RIGHT),
-        .move = {
-            .forward = IsKeyDown(KEY_W),
-            .back = IsKeyDown(KEY_S),
-            .left = IsKeyDown(KEY_A),
-            .right = IsKeyDown(KEY_D),
-            .up = IsKeyDown(KEY_SPACE),
-            .down = IsKeyDown(KEY_LEFT_SHIFT),
-        },
+        .move = held_move_keys(),
         .pick_ray = GetScreenToWorldRay(GetMousePosition(), camera),
         .dt = GetFrameTime(),
         .fps = static_cast<std::uint32_t>(GetFPS()),

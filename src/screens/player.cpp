@@ -62,9 +62,9 @@ void step_player(Player& player, float dt, MoveKeys keys)
     }
 }
 
-void move_player(Player& player)
+MoveKeys held_move_keys()
 {
-    const MoveKeys keys{
+    return {
         .forward = IsKeyDown(KEY_W),
         .back = IsKeyDown(KEY_S),
         .left = IsKeyDown(KEY_A),
@@ -72,5 +72,9 @@ void move_player(Player& player)
         .up = IsKeyDown(KEY_SPACE),
         .down = IsKeyDown(KEY_LEFT_SHIFT),
     };
-    step_player(player, GetFrameTime(), keys);
+}
+
+void move_player(Player& player)
+{
+    step_player(player, GetFrameTime(), held_move_keys());
 }

@@ -21,6 +21,9 @@ struct MoveKeys {
     bool down = false;      // left Shift
 };
 
+// The movement keys raylib reports held.
+MoveKeys held_move_keys();
+
 // One movement and walk-animation step of dt seconds.
 void step_player(Player& player, float dt, MoveKeys keys);
 // step_player with raylib's frame time and keyboard.

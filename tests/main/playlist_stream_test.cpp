@@ -114,9 +114,11 @@ protected:
         for (Music& music : music_) {
             if (music.stream.buffer != nullptr) {
                 UnloadMusicStream(music);
-                // raylib (5.5 and 6.0) closes a WAV stream's decoder but
-                // leaves its state allocated; the game's music is MP3.
+#if RAYLIB_VERSION_MAJOR < 6 || (RAYLIB_VERSION_MAJOR == 6 && RAYLIB_VERSION_MINOR == 0)
+                // raylib up to 6.0 closes a WAV stream's decoder but leaves
+                // its state allocated; the game's music is MP3.
                 MemFree(music.ctxData);
+#endif
             }
         }
         CloseAudioDevice();
