@@ -16,12 +16,8 @@ cmake --build build -j "$jobs"
 cmake -S . -B build-sanitize -DPELMORA_SANITIZE=ON -DPELMORA_WERROR=ON -DPELMORA_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
 
-# raylib opens the default ALSA device; a null one gives it a working,
-# silent device on machines without a sound card.
-export ALSA_CONFIG_PATH="$PWD/build/asound-null.conf"
-echo 'pcm.!default { type null }' > "$ALSA_CONFIG_PATH"
-
 # One virtual display serves both runs; the end-to-end tests start their own.
+# Tests that open the audio device point it at a silent one themselves.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     set -e
     ctest --test-dir build --output-on-failure -j "$1"

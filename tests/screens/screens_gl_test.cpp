@@ -12,26 +12,13 @@
 
 #include <rlgl.h>  // after raylib.h
 
+#include "support/hidden_window.hpp"
+
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 namespace {
-
-class HiddenWindow : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        SetTraceLogLevel(LOG_WARNING);
-        SetConfigFlags(FLAG_WINDOW_HIDDEN);
-        InitWindow(640, 480, "screens gl tests");
-        ASSERT_TRUE(IsWindowReady());
-    }
-    // The window stays open until the process ends: closing it after a
-    // frame with draws makes Mesa unload its driver with two small blocks
-    // orphaned, which LeakSanitizer would blame on these tests.
-    void TearDown() override {}
-};
 
 Texture2D texture_of(Image image)
 {
@@ -349,6 +336,6 @@ TEST(ReleasePlayModels, LeavesBothSlotsEmptyAndSkipsAbsentOnes)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    testing::AddGlobalTestEnvironment(new HiddenWindow);
+    testing::AddGlobalTestEnvironment(new HiddenWindow(640, 480, "screens gl tests"));
     return RUN_ALL_TESTS();
 }

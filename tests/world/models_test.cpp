@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -16,45 +13,9 @@
 #include "world/mesh.hpp"
 #include "world/models.hpp"
 #include "world/world.hpp"
+#include "support/hidden_window.hpp"
 
 namespace {
-
-// The GL driver is unloaded when the window closes, before the leak check at
-// exit runs; kept mapped, its frames stay readable and can be suppressed by
-// name.
-void keep_loaded_libraries()
-{
-    std::vector<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* out) {
-            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
-                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
-            }
-            return 0;
-        },
-        &names);
-    for (const std::string& name : names) {
-        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-}
-
-class HiddenWindow : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        SetTraceLogLevel(LOG_WARNING);
-        SetConfigFlags(FLAG_WINDOW_HIDDEN);
-        InitWindow(64, 64, "world gl tests");
-        ASSERT_TRUE(IsWindowReady()) << "no window: run under a display, e.g. xvfb-run -a";
-        keep_loaded_libraries();
-    }
-    void TearDown() override
-    {
-        if (IsWindowReady()) {
-            CloseWindow();
-        }
-    }
-};
 
 bool vao_alive(unsigned int id)
 {
@@ -280,6 +241,6 @@ TEST_F(WorldModels, AtlasOutlivesEveryReplacedModel)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new HiddenWindow);
+    ::testing::AddGlobalTestEnvironment(new HiddenWindow(64, 64, "world gl tests"));
     return RUN_ALL_TESTS();
 }
