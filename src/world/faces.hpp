@@ -151,7 +151,7 @@ void append_block_faces(MeshData& solid, MeshData& water, BlockPos pos, BlockKin
 
     for (std::size_t f = 0; f < face_table.size(); ++f) {
         const FaceRow& face = face_table[f];
-        const BlockPos cell{pos.x + face.neighbour.x, pos.y + face.neighbour.y, pos.z + face.neighbour.z};
+        const BlockPos cell = wrapping_offset(pos, face.neighbour);
         if (!face_visible(kind, neighbour_kind(cell))) {
             continue;
         }

@@ -19,6 +19,17 @@ struct BlockPos {
     friend bool operator==(const BlockPos&, const BlockPos&) = default;
 };
 
+// The cell `by` away from pos. The grid wraps at the ends of the 32-bit range
+// the way two's complement does, so one step past INT32_MAX is INT32_MIN
+// rather than an overflow.
+constexpr BlockPos wrapping_offset(BlockPos pos, BlockPos by)
+{
+    const auto add = [](std::int32_t a, std::int32_t b) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+    };
+    return {add(pos.x, by.x), add(pos.y, by.y), add(pos.z, by.z)};
+}
+
 enum class BlockKind : std::uint8_t {
     Air = 0,
     Bedrock = 1,

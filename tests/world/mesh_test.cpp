@@ -2,7 +2,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -205,6 +208,57 @@ TEST(BuildMeshes, LevelDataLowersTheTopOfAnyKind)
     }
 }
 
+// A lowered block shows the whole of its tiles, squeezed to its height: every
+// face carries the same texture coordinates as a full block of its kind, and
+// the tile's top edge runs along the block's lowered top on every side face.
+TEST(BuildMeshes, LevelBlockShowsWholeTilesSqueezed)
+{
+    using Uvs = std::array<float, 12>;
+    const Uvs water_tile{0.25f, 0.25f, 0.125f, 0.25f, 0.125f, 0.125f, 0.25f, 0.25f, 0.125f, 0.125f, 0.25f, 0.125f};
+    const Uvs stone_tile{0.125f, 0.125f, 0, 0.125f, 0, 0, 0.125f, 0.125f, 0, 0, 0.125f, 0};
+    const Uvs grass_top{0.125f, 0.25f, 0, 0.25f, 0, 0.125f, 0.125f, 0.25f, 0, 0.125f, 0.125f, 0.125f};
+    const Uvs grass_side{0.125f, 0.375f, 0, 0.375f, 0, 0.25f, 0.125f, 0.375f, 0, 0.25f, 0.125f, 0.25f};
+    const Uvs grass_bottom{0.125f, 0.5f, 0, 0.5f, 0, 0.375f, 0.125f, 0.5f, 0, 0.375f, 0.125f, 0.375f};
+    struct Case {
+        const char* name;
+        Block block;
+        float top;                 // where the top face and the sides' upper edge lie
+        std::array<Uvs, 6> faces;  // top, bottom, +z, -z, +x, -x
+    };
+    const Case cases[] = {
+        {"water at level 1", water, 3.0f + 0.9f,
+         {water_tile, water_tile, water_tile, water_tile, water_tile, water_tile}},
+        {"stone at level 0.5", {Level{0.5f}, BlockKind::Stone}, 3.0f + 0.5f * 0.9f,
+         {stone_tile, stone_tile, stone_tile, stone_tile, stone_tile, stone_tile}},
+        {"grass at level 0.5", {Level{0.5f}, BlockKind::Grass}, 3.0f + 0.5f * 0.9f,
+         {grass_top, grass_bottom, grass_side, grass_side, grass_side, grass_side}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [solid, water_mesh] = build_meshes(world_of({{{-2, 3, 5}, c.block}}));
+        const std::vector<Face> faces = faces_of(c.block.kind == BlockKind::Water ? water_mesh : solid);
+        const auto [full_solid, full_water] = build_meshes(world_of({{{-2, 3, 5}, {Plain{}, c.block.kind}}}));
+        const std::vector<Face> full = faces_of(c.block.kind == BlockKind::Water ? full_water : full_solid);
+        ASSERT_EQ(faces.size(), 6u);
+        ASSERT_EQ(full.size(), 6u);
+        for (std::size_t f = 0; f < 6; ++f) {
+            SCOPED_TRACE("face " + std::to_string(f));
+            EXPECT_EQ(faces[f].texcoords, c.faces[f]);
+            EXPECT_EQ(faces[f].texcoords, full[f].texcoords);
+            if (f < 2) {
+                continue;
+            }
+            // On a side, the upper vertices take the tile's top edge (the
+            // smaller v) and the lower ones its bottom edge.
+            const float v_top = std::min(c.faces[f][1], c.faces[f][5]);
+            for (std::size_t v = 0; v < 6; ++v) {
+                const bool upper = faces[f].texcoords[2 * v + 1] == v_top;
+                EXPECT_EQ(faces[f].positions[3 * v + 1], upper ? c.top : 3.0f) << "vertex " << v;
+            }
+        }
+    }
+}
+
 TEST(BuildMeshes, LoneGrassUsesItsTopSideAndBottomTiles)
 {
     const auto [solid, water_mesh] = build_meshes(world_of({{{0, 0, 0}, {Plain{}, BlockKind::Grass}}}));
@@ -361,12 +415,142 @@ TEST(BuildMeshes, GeneratedWorldShowsItsSurfaceAndOuterWalls)
     EXPECT_EQ(count(water_mesh), want_water);
 }
 
+// The faces of got that want lacks and the other way round, by cell and
+// direction; both empty when the meshes hold the same faces in any order.
+void expect_same_faces(const MeshData& got, const std::vector<Face>& want)
+{
+    const std::vector<Face> faces = sorted_faces(got);
+    std::vector<Face> extra;
+    std::set_difference(faces.begin(), faces.end(), want.begin(), want.end(), std::back_inserter(extra));
+    std::vector<Face> missing;
+    std::set_difference(want.begin(), want.end(), faces.begin(), faces.end(), std::back_inserter(missing));
+    const auto keys = [](const std::vector<Face>& list) {
+        std::vector<FaceKey> out;
+        for (const Face& face : list) {
+            out.push_back(key_of(face));
+        }
+        return out;
+    };
+    EXPECT_EQ(keys(extra), std::vector<FaceKey>{}) << "faces that should not be there";
+    EXPECT_EQ(keys(missing), std::vector<FaceKey>{}) << "faces that are missing";
+    EXPECT_EQ(faces.size(), want.size());
+}
+
+// Every kind, level and data in every layer of a small cube, so that a face
+// taken from the wrong neighbour shows almost anywhere.
+World jumbled_world()
+{
+    const Block kinds[] = {air,
+                           air,
+                           stone,
+                           dirt,
+                           {Plain{}, BlockKind::Grass},
+                           {Plain{}, BlockKind::Bedrock},
+                           {Plain{}, BlockKind::Spare},
+                           water,
+                           {Level{0.5f}, BlockKind::Water},
+                           {Level{0.3f}, BlockKind::Stone},
+                           {Text{"sign"}, BlockKind::Dirt}};
+    std::mt19937 random{7u};
+    World world;
+    for (int x = -5; x < 5; ++x) {
+        for (int y = -3; y < 7; ++y) {
+            for (int z = -5; z < 5; ++z) {
+                world.insert({x, y, z}, kinds[random() % std::size(kinds)]);
+            }
+        }
+    }
+    return world;
+}
+
+// The world walks its entries in the order they were first stored, so the
+// same cells stored in other orders must give the same faces, each with its
+// vertices as they were; only the order of whole faces may change.
 TEST(BuildMeshes, FaceSetDoesNotDependOnTheMapsOrder)
 {
-    const auto [solid_a, water_a] = build_meshes(generate_world());
-    const auto [solid_b, water_b] = build_meshes(generate_world());
-    EXPECT_EQ(sorted_faces(solid_a), sorted_faces(solid_b));
-    EXPECT_EQ(sorted_faces(water_a), sorted_faces(water_b));
+    const auto same_cell = [](const World::Entry& a, const World::Entry& b) { return a.first == b.first; };
+    for (const auto& [world_name, original] :
+         {std::pair{"generated", generate_world()}, std::pair{"jumbled", jumbled_world()}}) {
+        const auto [solid, water_mesh] = build_meshes(original);
+        const std::vector<Face> want_solid = sorted_faces(solid);
+        const std::vector<Face> want_water = sorted_faces(water_mesh);
+
+        std::vector<Placed> reversed(original.begin(), original.end());
+        std::reverse(reversed.begin(), reversed.end());
+        std::vector<Placed> shuffled(original.begin(), original.end());
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937{20240611u});
+
+        for (const auto& [order_name, blocks] : {std::pair{"reversed", &reversed}, std::pair{"shuffled", &shuffled}}) {
+            SCOPED_TRACE(std::string(world_name) + ", " + order_name);
+            const World world = world_of(*blocks);
+            ASSERT_EQ(world.size(), original.size());
+            ASSERT_FALSE(std::equal(world.begin(), world.end(), original.begin(), same_cell));
+            const auto [solid_b, water_b] = build_meshes(world);
+            expect_same_faces(solid_b, want_solid);
+            expect_same_faces(water_b, want_water);
+        }
+    }
+}
+
+// The grid wraps at the ends of the 32-bit range as placement does: the cell
+// past INT32_MAX is INT32_MIN. A block at an end has every neighbour it would
+// have anywhere else, and its vertices stay finite, though a float can no
+// longer tell the block's two sides apart along that axis.
+TEST(BuildMeshes, BlocksAtTheEndsOfTheCoordinateRange)
+{
+    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+    const BlockPos home{3, -2, 5};
+    const auto at = [&home](int axis, std::int32_t value) {
+        BlockPos pos = home;
+        (axis == 0 ? pos.x : axis == 1 ? pos.y : pos.z) = value;
+        return pos;
+    };
+    const auto lone_faces = [](BlockPos pos) { return faces_of(build_meshes(world_of({{pos, stone}})).first); };
+    const std::vector<Face> home_faces = lone_faces(home);
+    ASSERT_EQ(home_faces.size(), 6u);
+
+    constexpr std::uint8_t greys[6] = {255, 153, 204, 204, 229, 229};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const std::int32_t end : {lo, hi}) {
+            SCOPED_TRACE("axis " + std::to_string(axis) + " at " + std::to_string(end));
+            const std::vector<Face> faces = lone_faces(at(axis, end));
+            ASSERT_EQ(faces.size(), 6u);
+            for (std::size_t f = 0; f < 6; ++f) {
+                EXPECT_EQ(faces[f].colors[0], greys[f]) << "face " << f;
+                EXPECT_EQ(faces[f].texcoords, home_faces[f].texcoords) << "face " << f;
+                for (std::size_t i = 0; i < 18; ++i) {
+                    const float got = faces[f].positions[i];
+                    EXPECT_TRUE(std::isfinite(got)) << "face " << f << " value " << i;
+                    const bool along_axis = static_cast<int>(i % 3) == axis;
+                    const float want = along_axis ? static_cast<float>(end) : home_faces[f].positions[i];
+                    EXPECT_EQ(got, want) << "face " << f << " value " << i;
+                }
+            }
+        }
+    }
+
+    // A pair across the wrap hides the two faces that look at each other:
+    // the top end's face toward +axis and the bottom end's toward -axis.
+    constexpr std::size_t toward_plus[3] = {4, 0, 2};   // +x, top, +z
+    constexpr std::size_t toward_minus[3] = {5, 1, 3};  // -x, bottom, -z
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE("pair on axis " + std::to_string(axis));
+        std::vector<Face> want;
+        for (const auto& [end, hidden] : {std::pair{hi, toward_plus[axis]}, std::pair{lo, toward_minus[axis]}}) {
+            const std::vector<Face> faces = lone_faces(at(axis, end));
+            ASSERT_EQ(faces.size(), 6u);
+            for (std::size_t f = 0; f < 6; ++f) {
+                if (f != hidden) {
+                    want.push_back(faces[f]);
+                }
+            }
+        }
+        std::sort(want.begin(), want.end());
+        const auto [solid, water_mesh] = build_meshes(world_of({{at(axis, hi), stone}, {at(axis, lo), stone}}));
+        EXPECT_EQ(sorted_faces(solid), want);
+        EXPECT_TRUE(water_mesh.positions.empty());
+    }
 }
 
 TEST(BuildMeshes, RemovedBlockOpensItsNeighboursFaces)

@@ -1,7 +1,10 @@
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define GL_GLEXT_PROTOTYPES
@@ -214,6 +217,93 @@ TEST_F(WorldModels, RebuildsKeepExactlyTwoModelsLoaded)
     }
     unload_models();
     EXPECT_EQ(live_vaos(), 0);
+}
+
+// Records raylib's lines about vertex arrays while it lives, each with what
+// the solid slot held as the line came, so a test can read both the order in
+// which meshes were uploaded and unloaded and when the solid model was stored.
+class VertexArrayLog {
+public:
+    explicit VertexArrayLog(const std::optional<Model>& solid_slot)
+    {
+        solid_slot_ = &solid_slot;
+        lines_.clear();
+        SetTraceLogLevel(LOG_INFO);
+        SetTraceLogCallback(record);
+    }
+    ~VertexArrayLog()
+    {
+        SetTraceLogCallback(nullptr);
+        SetTraceLogLevel(LOG_WARNING);
+        solid_slot_ = nullptr;
+    }
+    VertexArrayLog(const VertexArrayLog&) = delete;
+    VertexArrayLog& operator=(const VertexArrayLog&) = delete;
+
+    // Takes the lines so far, leaving the log empty.
+    std::vector<std::string> take() { return std::exchange(lines_, {}); }
+
+    static std::string uploaded(unsigned int vao)
+    {
+        return "VAO: [ID " + std::to_string(vao) + "] Mesh uploaded successfully to VRAM (GPU)";
+    }
+    static std::string unloaded(unsigned int vao)
+    {
+        return "VAO: [ID " + std::to_string(vao) + "] Unloaded vertex array data from VRAM (GPU)";
+    }
+    static std::string solid_slot_holds(unsigned int vao, unsigned int texture)
+    {
+        return " / solid slot holds VAO " + std::to_string(vao) + " with texture " + std::to_string(texture);
+    }
+    static constexpr const char* solid_slot_empty = " / solid slot empty";
+
+private:
+    static void record(int, const char* format, va_list args)
+    {
+        char line[256];
+        std::vsnprintf(line, sizeof line, format, args);
+        if (std::strncmp(line, "VAO: ", 5) != 0) {
+            return;
+        }
+        const std::optional<Model>& slot = *solid_slot_;
+        lines_.push_back(line + (slot ? solid_slot_holds(slot->meshes[0].vaoId,
+                                                         slot->materials[0].maps[MATERIAL_MAP_ALBEDO].texture.id)
+                                      : solid_slot_empty));
+    }
+
+    static inline std::vector<std::string> lines_;
+    static inline const std::optional<Model>* solid_slot_ = nullptr;
+};
+
+// The solid model is made, given the atlas and stored, unloading the model
+// its slot held, before the water mesh is even uploaded; then the water model
+// takes its slot the same way.
+TEST_F(WorldModels, SolidModelIsStoredBeforeTheWaterMeshIsMade)
+{
+    World world;
+    world.insert({0, 0, 0}, {Plain{}, BlockKind::Stone});
+    world.insert({0, 1, 1}, {Level{1.0f}, BlockKind::Water});
+    const auto solid_slot_holds = [this](unsigned int vao) { return VertexArrayLog::solid_slot_holds(vao, atlas.id); };
+    VertexArrayLog log(solid);
+
+    build(world);
+    const unsigned int first_solid = solid->meshes[0].vaoId;
+    const unsigned int first_water = water->meshes[0].vaoId;
+    const std::vector<std::string> into_empty_slots{
+        VertexArrayLog::uploaded(first_solid) + VertexArrayLog::solid_slot_empty,
+        VertexArrayLog::uploaded(first_water) + solid_slot_holds(first_solid),
+    };
+    EXPECT_EQ(log.take(), into_empty_slots);
+
+    build(world);
+    const unsigned int second_solid = solid->meshes[0].vaoId;
+    const std::vector<std::string> over_loaded_models{
+        VertexArrayLog::uploaded(second_solid) + solid_slot_holds(first_solid),
+        VertexArrayLog::unloaded(first_solid) + solid_slot_holds(first_solid),
+        VertexArrayLog::uploaded(water->meshes[0].vaoId) + solid_slot_holds(second_solid),
+        VertexArrayLog::unloaded(first_water) + solid_slot_holds(second_solid),
+    };
+    EXPECT_EQ(log.take(), over_loaded_models);
 }
 
 TEST_F(WorldModels, AtlasOutlivesEveryReplacedModel)

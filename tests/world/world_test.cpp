@@ -167,6 +167,31 @@ TEST(WorldInsert, KeepsCellsApartAcrossTheWholeCoordinateRange)
     }
 }
 
+TEST(World, OffsetWrapsAcrossTheEndsOfTheRange)
+{
+    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        BlockPos pos;
+        BlockPos by;
+        BlockPos want;
+    };
+    const Case cases[] = {
+        {{3, -2, 5}, {-1, 1, 0}, {2, -1, 5}},
+        {{hi, 0, 0}, {1, 0, 0}, {lo, 0, 0}},
+        {{0, hi, 0}, {0, 1, 0}, {0, lo, 0}},
+        {{0, 0, hi}, {0, 0, 1}, {0, 0, lo}},
+        {{lo, 0, 0}, {-1, 0, 0}, {hi, 0, 0}},
+        {{0, lo, 0}, {0, -1, 0}, {0, hi, 0}},
+        {{0, 0, lo}, {0, 0, -1}, {0, 0, hi}},
+        {{hi, lo, 7}, {2, -2, 0}, {lo + 1, hi - 1, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.pos) + " by " + describe(c.by));
+        EXPECT_EQ(describe(wrapping_offset(c.pos, c.by)), describe(c.want));
+    }
+}
+
 TEST(World, StartsEmpty)
 {
     const World world;
