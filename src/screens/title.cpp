@@ -19,11 +19,13 @@ constexpr int prompt_size = 20;
 constexpr float title_picture_y = 24.0f;
 constexpr float wave_volume = 0.6f;
 
-// One generator per thread, seeded from the operating system.
+// One generator per thread, seeded from the operating system's secure
+// source. The token matters: random_device's default may read the
+// processor's own generator instead.
 std::uint32_t random_u32()
 {
     thread_local std::mt19937 generator = [] {
-        std::random_device source;
+        std::random_device source("getentropy");
         std::seed_seq seed{source(), source(), source(), source(), source(), source(), source(), source()};
         return std::mt19937{seed};
     }();
