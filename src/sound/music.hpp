@@ -4,6 +4,7 @@
 
 #include <raylib.h>
 
-// Loads res/music/<file_name>, stopped and not looping; a file that does not
-// load is a fatal stop.
+// Loads res/music/<file_name>, stopped and not looping. A file that does not
+// load, or an MP3 that opens but decodes to no sound from its start, is a
+// fatal stop.
 Music load_music(std::string_view file_name);

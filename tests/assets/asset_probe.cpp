@@ -2,6 +2,8 @@
 // does: exit status 0, or the fatal-stop status after a stop.
 //
 //   asset_probe load        opens the audio device, loads the asset set, releases it
+//   asset_probe play        the same, starting each track and filling its stream
+//                           once before the release, as a frame of play does
 //   asset_probe init-twice  opens the audio device, then asks for it again
 //   asset_probe init        opens the audio device and reports whether it is ready
 //
@@ -79,6 +81,14 @@ void run(std::string_view scenario)
     const Watch watch;
     if (scenario == "load") {
         Assets assets = load_assets();
+        release_assets(assets);
+    } else if (scenario == "play") {
+        Assets assets = load_assets();
+        for (const Music& track : assets.music) {
+            PlayMusicStream(track);
+            UpdateMusicStream(track);
+            StopMusicStream(track);
+        }
         release_assets(assets);
     } else if (scenario == "init-twice") {
         try {

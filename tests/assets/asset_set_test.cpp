@@ -4,15 +4,19 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <raylib.h>
 
 #include "assets/assets.hpp"
+#include "fatal.hpp"
 #include "scratch_dir.hpp"
 #include "sound/audio.hpp"
 #include "sound/music.hpp"
@@ -43,6 +47,20 @@ private:
     std::filesystem::path previous_;
 };
 
+// Apart from looping, a loaded track is what raylib's LoadMusicStream makes
+// of the file.
+void expect_as_raylib_opens_it(const Music& track, const char* path)
+{
+    const Music opened = LoadMusicStream(path);
+    ASSERT_NE(opened.stream.buffer, nullptr);
+    EXPECT_EQ(track.ctxType, opened.ctxType);
+    EXPECT_EQ(track.frameCount, opened.frameCount);
+    EXPECT_EQ(track.stream.sampleRate, opened.stream.sampleRate);
+    EXPECT_EQ(track.stream.sampleSize, opened.stream.sampleSize);
+    EXPECT_EQ(track.stream.channels, opened.stream.channels);
+    UnloadMusicStream(opened);
+}
+
 using AssetSet = InScratchDir;
 
 TEST_F(AssetSet, LoadsCompleteWithUsableMembers)
@@ -63,11 +81,16 @@ TEST_F(AssetSet, LoadsCompleteWithUsableMembers)
     EXPECT_EQ(assets.atlas_texture.width % 8, 0);  // 8 by 8 square tiles
     EXPECT_EQ(assets.atlas_texture.width, assets.atlas_texture.height);
 
-    for (const Music& track : assets.music) {
+    const std::array<const char*, 2> track_paths = {"res/music/lamentable.mp3", "res/music/summer-night-feast.mp3"};
+    for (std::size_t i = 0; i < assets.music.size(); ++i) {
+        SCOPED_TRACE(track_paths[i]);
+        const Music& track = assets.music[i];
         EXPECT_NE(track.stream.buffer, nullptr);
         EXPECT_GT(track.frameCount, 0u);
         EXPECT_FALSE(track.looping);
         EXPECT_FALSE(IsMusicStreamPlaying(track));
+        EXPECT_EQ(GetMusicTimePlayed(track), 0.0f);
+        expect_as_raylib_opens_it(track, track_paths[i]);
     }
     for (const Sound& sound : {assets.shutter_sound, assets.click_sound, assets.wave_sound}) {
         EXPECT_NE(sound.stream.buffer, nullptr);
@@ -115,6 +138,43 @@ TEST_F(MusicTrack, PlayedToItsEndStaysStopped)
     EXPECT_EQ(GetMusicTimePlayed(track), 0.0f);
 
     UnloadMusicStream(track);
+}
+
+// An ID3v2 tag of the given size in front of the bytes; a tag this large
+// usually holds cover art, and the decoder skips it.
+std::string behind_id3_tag(std::size_t tag_size, const std::string& mp3)
+{
+    std::string tag("ID3\x04\x00\x00", 6);
+    for (const int shift : {21, 14, 7, 0}) tag += static_cast<char>((tag_size >> shift) & 0x7f);
+    return tag + std::string(tag_size, '\0') + mp3;
+}
+
+// However far into the file the audio starts, whether it has sound is what
+// decides: a good track loads, the same track cut to its first 731 bytes
+// stops.
+TEST_F(MusicTrack, SoundBehindALargeTagDecidesAsAtTheStart)
+{
+    dir_.copy_game_res();
+    const std::string game_track = dir_.read("res/music/lamentable.mp3");
+    dir_.write("res/music/tagged.mp3", behind_id3_tag(200'000, game_track));
+    dir_.write("res/music/tagged-soundless.mp3", behind_id3_tag(200'000, game_track.substr(0, 731)));
+
+    const Music track = load_music("tagged.mp3");
+    EXPECT_FALSE(track.looping);
+    EXPECT_FALSE(IsMusicStreamPlaying(track));
+    expect_as_raylib_opens_it(track, "res/music/tagged.mp3");
+    UnloadMusicStream(track);
+
+    const Music opened = LoadMusicStream("res/music/tagged-soundless.mp3");
+    const bool raylib_opens_it = opened.stream.buffer != nullptr;
+    if (raylib_opens_it) UnloadMusicStream(opened);
+    ASSERT_TRUE(raylib_opens_it) << "the soundless track must be one that raylib opens";
+    try {
+        load_music("tagged-soundless.mp3");
+        ADD_FAILURE() << "a track with no sound loaded";
+    } catch (const FatalStop& stop) {
+        EXPECT_EQ(stop.message, "Failed to load music tagged-soundless.mp3");
+    }
 }
 
 }  // namespace

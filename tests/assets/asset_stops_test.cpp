@@ -4,12 +4,17 @@
 // error, raylib's log and the probe's report of each load and unload.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <optional>
@@ -36,6 +41,11 @@ struct ProbeRun {
 // Standard error in a file of its own, or written into the log where it
 // happens.
 enum class ErrorOutput { Separate, InLog };
+
+// A probe runs for well under a second, a few seconds under the sanitizers.
+// One still running after this is stuck (a music stream that never fills hangs inside
+// raylib); it is killed, so that the test fails instead of waiting forever.
+constexpr std::chrono::seconds probe_time_limit{30};
 
 // The alsa_config, when given, replaces the test's own ALSA configuration.
 ProbeRun run_probe(const ScratchDir& dir, const char* scenario, ErrorOutput error_output = ErrorOutput::Separate,
@@ -76,7 +86,17 @@ ProbeRun run_probe(const ScratchDir& dir, const char* scenario, ErrorOutput erro
         return run;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    const auto give_up = std::chrono::steady_clock::now() + probe_time_limit;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < give_up) {
+        usleep(5000);
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "asset_probe " << scenario << " still running after " << probe_time_limit.count()
+                      << " s: killed";
+    }
     run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (error_output == ErrorOutput::Separate) run.error_output = dir.read("probe.err");
     std::istringstream out(dir.read("probe.out"));
@@ -246,6 +266,35 @@ void PrintTo(const BrokenFileCase& broken, std::ostream* out)
     *out << broken.path;
 }
 
+const BrokenFileCase& broken_file_case(const std::string& path)
+{
+    return *std::find_if(broken_file_cases.begin(), broken_file_cases.end(),
+                         [&](const BrokenFileCase& broken) { return broken.path == path; });
+}
+
+// The run stopped at the file with the message: every file up to it was
+// tried and none after it, and the ones released went in the given order.
+void expect_stop_at(const ProbeRun& run, const std::string& path, const std::string& message,
+                    const std::vector<std::string>& released)
+{
+    EXPECT_EQ(run.exit_status, fatal_exit_status);
+    EXPECT_EQ(run.error_output, report(message));
+
+    const auto all = all_asset_paths();
+    const std::vector<std::string> tried(all.begin(), std::find(all.begin(), all.end(), path) + 1);
+    EXPECT_EQ(probe_calls(run, "Load"), loads_of(tried));
+    EXPECT_EQ(files_raylib_opened(run), tried);
+
+    EXPECT_EQ(probe_calls(run, "Unload"), unloads_of(released));
+    EXPECT_EQ(unloads_raylib_reported(run), raylib_view_of(released));
+}
+
+// Keeps the first bytes of a file of the scratch copy.
+void cut(const ScratchDir& dir, const std::string& path, std::size_t length)
+{
+    dir.write(path, dir.read(path).substr(0, length));
+}
+
 enum class Breakage { Missing, NotDecodable };
 
 void PrintTo(Breakage breakage, std::ostream* out)
@@ -268,17 +317,7 @@ TEST_P(BrokenAssetFile, StopsWithItsReportAfterReleasingWhatLoaded)
 
     const ProbeRun run = run_probe(dir, "load");
 
-    EXPECT_EQ(run.exit_status, fatal_exit_status);
-    EXPECT_EQ(run.error_output, report(broken.message));
-
-    // Every file up to the broken one was tried, and none after it.
-    const auto all = all_asset_paths();
-    const std::vector<std::string> tried(all.begin(), std::find(all.begin(), all.end(), broken.path) + 1);
-    EXPECT_EQ(probe_calls(run, "Load"), loads_of(tried));
-    EXPECT_EQ(files_raylib_opened(run), tried);
-
-    EXPECT_EQ(probe_calls(run, "Unload"), unloads_of(broken.released));
-    EXPECT_EQ(unloads_raylib_reported(run), raylib_view_of(broken.released));
+    expect_stop_at(run, broken.path, broken.message, broken.released);
 }
 
 std::string case_name(const testing::TestParamInfo<BrokenAssetFile::ParamType>& info)
@@ -291,6 +330,82 @@ INSTANTIATE_TEST_SUITE_P(EachFile, BrokenAssetFile,
                          testing::Combine(testing::ValuesIn(broken_file_cases),
                                           testing::Values(Breakage::Missing, Breakage::NotDecodable)),
                          case_name);
+
+// A track cut down to its first bytes. Both tracks start with a 365-byte
+// header frame, which is all raylib needs to open them, followed by audio
+// frames of the same size. Whether any sound comes out is up to its decoder,
+// which takes a frame only when the data ends right after it or the next
+// frame's header follows: 730 bytes (the header frame and one audio frame)
+// give sound, 731 bytes do not.
+struct CutTrackCase {
+    const char* name;
+    const char* path;
+    std::size_t length;
+};
+
+void PrintTo(const CutTrackCase& cut_track, std::ostream* out)
+{
+    *out << cut_track.path << " cut to " << cut_track.length << " bytes";
+}
+
+std::string cut_case_name(const testing::TestParamInfo<CutTrackCase>& info)
+{
+    return info.param.name;
+}
+
+// raylib opens these but never gets a sample out of them: the first refill
+// of the stream would read, rewind and read again forever.
+class SoundlessCutTrack : public testing::TestWithParam<CutTrackCase> {};
+
+TEST_P(SoundlessCutTrack, StopsAtItsLoadReleasingItFirst)
+{
+    const CutTrackCase& cut_track = GetParam();
+    const ScratchDir dir;
+    dir.copy_game_res();
+    cut(dir, cut_track.path, cut_track.length);
+
+    const ProbeRun run = run_probe(dir, "play");
+
+    // The same stop as for a missing track, except that raylib did open this
+    // one, so it goes first, as the newest thing loaded.
+    const BrokenFileCase& missing = broken_file_case(cut_track.path);
+    std::vector<std::string> released{cut_track.path};
+    released.insert(released.end(), missing.released.begin(), missing.released.end());
+    expect_stop_at(run, cut_track.path, missing.message, released);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameTracks, SoundlessCutTrack,
+                         testing::Values(CutTrackCase{"lamentable_365", "res/music/lamentable.mp3", 365},
+                                         CutTrackCase{"lamentable_731", "res/music/lamentable.mp3", 731},
+                                         CutTrackCase{"summer_night_feast_365",
+                                                      "res/music/summer-night-feast.mp3", 365}),
+                         cut_case_name);
+
+// These keep some sound: raylib plays what there is, rewinds and plays it
+// again until the track's length is reached, so they load like whole tracks.
+class SoundingCutTrack : public testing::TestWithParam<CutTrackCase> {};
+
+TEST_P(SoundingCutTrack, LoadsAndPlays)
+{
+    const CutTrackCase& cut_track = GetParam();
+    const ScratchDir dir;
+    dir.copy_game_res();
+    cut(dir, cut_track.path, cut_track.length);
+
+    const ProbeRun run = run_probe(dir, "play");
+
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.error_output, "");
+    EXPECT_EQ(probe_calls(run, "Load"), loads_of(all_asset_paths()));
+    EXPECT_EQ(probe_calls(run, "Unload"), unloads_of(all_asset_paths()));
+}
+
+INSTANTIATE_TEST_SUITE_P(GameTracks, SoundingCutTrack,
+                         testing::Values(CutTrackCase{"lamentable_730", "res/music/lamentable.mp3", 730},
+                                         CutTrackCase{"lamentable_1100", "res/music/lamentable.mp3", 1100},
+                                         CutTrackCase{"summer_night_feast_1100",
+                                                      "res/music/summer-night-feast.mp3", 1100}),
+                         cut_case_name);
 
 TEST(AssetStops, EmptyResFolderStopsAtTheTitleSpriteWithNothingToRelease)
 {
@@ -308,18 +423,28 @@ TEST(AssetStops, EmptyResFolderStopsAtTheTitleSpriteWithNothingToRelease)
 
 TEST(AssetStops, ReportIsWrittenBeforeAnythingIsReleased)
 {
-    const ScratchDir dir;
-    dir.copy_game_res();
-    std::filesystem::remove(dir.path() / "res/sfx/wave.wav");
+    // A file that does not load, and a track that loads but has no sound,
+    // which the stop must release as well.
+    const auto check = [](const std::string& path, const std::function<void(const ScratchDir&)>& breakage,
+                          const std::string& report_line) {
+        SCOPED_TRACE(path);
+        const ScratchDir dir;
+        dir.copy_game_res();
+        breakage(dir);
 
-    const ProbeRun run = run_probe(dir, "load", ErrorOutput::InLog);
+        const ProbeRun run = run_probe(dir, "load", ErrorOutput::InLog);
 
-    const auto report_line = std::find(run.log.begin(), run.log.end(), "fatal error: Failed to load sound wave.wav");
-    const auto first_unload = std::find_if(run.log.begin(), run.log.end(),
-                                           [](const std::string& line) { return line.starts_with("probe: Unload"); });
-    ASSERT_NE(report_line, run.log.end());
-    ASSERT_NE(first_unload, run.log.end());
-    EXPECT_LT(report_line, first_unload);
+        const auto reported = std::find(run.log.begin(), run.log.end(), report_line);
+        const auto first_unload = std::find_if(
+            run.log.begin(), run.log.end(), [](const std::string& line) { return line.starts_with("probe: Unload"); });
+        ASSERT_NE(reported, run.log.end());
+        ASSERT_NE(first_unload, run.log.end());
+        EXPECT_LT(reported - run.log.begin(), first_unload - run.log.begin()) << "(log lines)";
+    };
+    check("res/sfx/wave.wav", [](const ScratchDir& dir) { std::filesystem::remove(dir.path() / "res/sfx/wave.wav"); },
+          "fatal error: Failed to load sound wave.wav");
+    check("res/music/lamentable.mp3", [](const ScratchDir& dir) { cut(dir, "res/music/lamentable.mp3", 731); },
+          "fatal error: Failed to load music lamentable.mp3");
 }
 
 TEST(AssetRelease, CompleteSetLoadsAndIsReleasedInLoadOrder)
