@@ -18,7 +18,7 @@ cmake --build build-sanitize -j "$jobs"
 
 # One virtual display serves both runs; the end-to-end tests start their own.
 # Tests that open the audio device point it at a silent one themselves.
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
     set -e
     ctest --test-dir build --output-on-failure -j "$1"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

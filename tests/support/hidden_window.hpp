@@ -1,19 +1,12 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include <dlfcn.h>
-#include <link.h>
-
 #include <gtest/gtest.h>
 #include <raylib.h>
 
+#include "support/keep_loaded_libraries.hpp"
+
 // One hidden window for a whole test program, for tests that need a GL
-// context. Closing a window that has drawn makes Mesa unload its driver
-// before the leak check at exit runs, and the driver's last small blocks
-// would then show as unnamed leaks; every library loaded by then is kept
-// mapped, so only leaks of the game's own code are reported.
+// context; the libraries it loads stay mapped (see keep_loaded_libraries).
 class HiddenWindow : public testing::Environment {
 public:
     HiddenWindow(int width, int height, const char* title) : width_(width), height_(height), title_(title) {}
@@ -35,22 +28,6 @@ public:
     }
 
 private:
-    static void keep_loaded_libraries()
-    {
-        std::vector<std::string> names;
-        dl_iterate_phdr(
-            [](dl_phdr_info* info, std::size_t, void* out) {
-                if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
-                    static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
-                }
-                return 0;
-            },
-            &names);
-        for (const std::string& name : names) {
-            dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-        }
-    }
-
     int width_;
     int height_;
     const char* title_;
