@@ -1,6 +1,8 @@
 // The play screen's per-frame work: picking over the block map against the
-// same ray through a dense array of the same cells, and one update and draw
-// of a play screen in a hidden window.
+// same ray through a dense array of the same cells, once with raylib's box
+// test and once with a plain slab test (pick_block's floor), and one update
+// and draw of a play screen in a hidden window.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -23,8 +25,8 @@ Ray centre_ray()
     return GetScreenToWorldRayEx({320.0f, 240.0f}, camera, 640, 480);
 }
 
-// The generated patch as a plain 16 x 127 x 16 array: the floor of what
-// picking could cost with no map to walk.
+// The generated patch as a plain 16 x 127 x 16 array: what picking costs
+// with no map to walk.
 class DenseCells {
 public:
     explicit DenseCells(const World& world)
@@ -52,6 +54,41 @@ public:
                     if (hit.hit && (!picked || hit.distance < nearest)) {
                         picked = BlockPos{x, y, z};
                         nearest = hit.distance;
+                    }
+                }
+            }
+        }
+        return picked;
+    }
+
+    // The same nearest-hit rule with a plain slab test, the inverse
+    // direction worked out once: the floor that pick_block is held to.
+    std::optional<BlockPos> pick_by_slabs(Ray ray) const
+    {
+        const Vector3 origin = ray.position;
+        const Vector3 inverse{1.0f / ray.direction.x, 1.0f / ray.direction.y, 1.0f / ray.direction.z};
+        std::optional<BlockPos> picked;
+        float nearest = 0.0f;
+        for (int x = -8; x < 8; ++x) {
+            for (int y = 0; y < height; ++y) {
+                for (int z = -8; z < 8; ++z) {
+                    if (kinds_[index(x, y, z)] == BlockKind::Air) {
+                        continue;
+                    }
+                    const auto fx = static_cast<float>(x);
+                    const auto fy = static_cast<float>(y);
+                    const auto fz = static_cast<float>(z);
+                    const float x0 = (fx - 0.5f - origin.x) * inverse.x;
+                    const float x1 = (fx + 0.5f - origin.x) * inverse.x;
+                    const float y0 = (fy - origin.y) * inverse.y;
+                    const float y1 = (fy + 1.0f - origin.y) * inverse.y;
+                    const float z0 = (fz - 0.5f - origin.z) * inverse.z;
+                    const float z1 = (fz + 0.5f - origin.z) * inverse.z;
+                    const float entry = std::max({std::min(x0, x1), std::min(y0, y1), std::min(z0, z1)});
+                    const float exit = std::min({std::max(x0, x1), std::max(y0, y1), std::max(z0, z1)});
+                    if (exit >= 0.0f && entry <= exit && (!picked || entry < nearest)) {
+                        picked = BlockPos{x, y, z};
+                        nearest = entry;
                     }
                 }
             }
@@ -89,6 +126,23 @@ void BM_PickOverADenseArray(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PickOverADenseArray);
+
+void BM_PickSlabFloor(benchmark::State& state)
+{
+    const World world = generate_world();
+    const DenseCells cells{world};
+    const Ray ray = centre_ray();
+    const std::optional<Hover> hover = pick_block(world, ray);
+    const std::optional<BlockPos> floor_pick = cells.pick_by_slabs(ray);
+    if (!hover || !floor_pick || hover->cell != *floor_pick) {
+        state.SkipWithError("the slab floor picks another cell than pick_block");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cells.pick_by_slabs(ray));
+    }
+}
+BENCHMARK(BM_PickSlabFloor);
 
 // One update and draw of a play screen at rest, the mouse over the world.
 // The frame's end (the software renderer's rasterising and the buffer swap)

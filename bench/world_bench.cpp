@@ -2,7 +2,10 @@
 // over its entries, the neighbour look-ups of a build and the whole model
 // build with the upload. A mesher over a plain 16 x 127 x 16 array, making
 // the same faces with the same per-face code, is the floor that the map-based
-// build is measured against; the ratio is printed after the run.
+// build is measured against, as a slab test over such an array is the floor
+// of picking (play_bench.cpp). Each time over its floor goes to standard
+// error as soon as both are measured; standard output carries only the
+// report that the --benchmark_format flag asks for.
 //
 // Run (the model build needs a display; without one it is skipped):
 //     xvfb-run -a build/bench/pelmora_bench
@@ -19,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 #include <raylib.h>
-#include <unistd.h>
 
 #include "world/faces.hpp"
 #include "world/mesh.hpp"
@@ -192,33 +194,86 @@ void BM_BuildWorldModels(benchmark::State& state)
 }
 BENCHMARK(BM_BuildWorldModels)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The console report, with build_meshes' time over the dense floor's as soon
-// as both are known.
-class RatioReporter : public benchmark::ConsoleReporter {
+// A measured benchmark, the floor it is held to, and how far above it it may be.
+struct FloorRatio {
+    const char* label;
+    const char* measured;
+    const char* floor;
+    double target;
+};
+
+constexpr std::array<FloorRatio, 2> floor_ratios{{
+    {"build_meshes / dense floor", "BM_BuildMeshes", "BM_BuildMeshesDenseFloor", 3.0},
+    {"pick_block / slab floor", "BM_PickOverTheWorld", "BM_PickSlabFloor", 1.5},
+}};
+
+// Hands every report on to the reporter the flags chose, keeping each
+// benchmark's real time per iteration: of repeated runs the median, else the
+// mean, else the run itself. Each ratio in floor_ratios goes to standard
+// error once both of its times are known.
+class FloorRatioReporter : public benchmark::BenchmarkReporter {
 public:
-    using ConsoleReporter::ConsoleReporter;
+    explicit FloorRatioReporter(benchmark::BenchmarkReporter& display) : display_(display)
+    {
+        SetOutputStream(&display.GetOutputStream());
+        SetErrorStream(&display.GetErrorStream());
+    }
+
+    bool ReportContext(const Context& context) override { return display_.ReportContext(context); }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        display_.ReportRuns(runs);
         for (const Run& run : runs) {
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")) {
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
+            keep_time(run);
         }
-        ConsoleReporter::ReportRuns(runs);
+        print_new_ratios();
+    }
 
-        const auto build = times_.find("BM_BuildMeshes");
-        const auto floor = times_.find("BM_BuildMeshesDenseFloor");
-        if (!printed_ && build != times_.end() && floor != times_.end() && floor->second > 0.0) {
-            GetOutputStream() << "build_meshes / dense floor: " << build->second / floor->second
-                              << "x (target: at most 3x)\n";
-            printed_ = true;
+    void Finalize() override { display_.Finalize(); }
+
+private:
+    struct Timing {
+        double seconds;
+        int rank;  // a run 0, a mean 1, a median 2
+    };
+
+    void keep_time(const Run& run)
+    {
+        int rank = 0;
+        if (run.run_type == Run::RT_Aggregate) {
+            rank = run.aggregate_name == "median" ? 2 : run.aggregate_name == "mean" ? 1 : -1;
+        }
+        if (run.error_occurred || rank < 0) {
+            return;
+        }
+        const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        auto [kept, added] = times_.try_emplace(run.run_name.function_name, Timing{seconds, rank});
+        if (!added && rank >= kept->second.rank) {
+            kept->second = {seconds, rank};
         }
     }
 
-private:
-    std::map<std::string, double> times_;
-    bool printed_ = false;
+    void print_new_ratios()
+    {
+        for (std::size_t i = 0; i < floor_ratios.size(); ++i) {
+            const FloorRatio& ratio = floor_ratios[i];
+            const auto measured = times_.find(ratio.measured);
+            const auto floor = times_.find(ratio.floor);
+            if (printed_[i] || measured == times_.end() || floor == times_.end() || floor->second.seconds <= 0.0) {
+                continue;
+            }
+            // The report's rows first, where both go to one terminal.
+            display_.GetOutputStream().flush();
+            std::fprintf(stderr, "%s: %.2fx (target: at most %gx)\n", ratio.label,
+                         measured->second.seconds / floor->second.seconds, ratio.target);
+            printed_[i] = true;
+        }
+    }
+
+    benchmark::BenchmarkReporter& display_;
+    std::map<std::string, Timing> times_;
+    std::array<bool, floor_ratios.size()> printed_{};
 };
 
 }  // namespace
@@ -229,7 +284,9 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter{isatty(fileno(stdout)) != 0 ? RatioReporter::OO_ColorTabular : RatioReporter::OO_Tabular};
+    // The library owns the display reporter that --benchmark_format chose,
+    // and makes the --benchmark_out file's reporter itself.
+    FloorRatioReporter reporter{*benchmark::CreateDefaultDisplayReporter()};
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +22,67 @@ BoundingBox cell_box(BlockPos cell)
     const float y = static_cast<float>(cell.y);
     const float z = static_cast<float>(cell.z);
     return {{x - 0.5f, y, z - 0.5f}, {x + 0.5f, y + 1.0f, z + 0.5f}};
+}
+
+// Distances along a ray: where it enters a box and where it leaves it.
+struct Span {
+    float entry;
+    float exit;
+};
+
+// Slab tests of cells' boxes made with the same float operations as
+// GetRayCollisionBox, so that picking can tell, without asking raylib, which
+// boxes raylib could not pick. Where raylib meets 0 * infinity (a ray in the
+// plane of a face) it leaves that value out; std::min and std::max give NaN
+// there or leave out more values, and a value left out only widens a span.
+// So an entry here is never beyond raylib's and an exit never short of
+// raylib's, unless it is NaN.
+class SlabTest {
+public:
+    explicit SlabTest(Ray ray)
+        : origin_{ray.position}, inverse_{1.0f / ray.direction.x, 1.0f / ray.direction.y, 1.0f / ray.direction.z}
+    {
+    }
+
+    // The x and z slabs alone: the span of the whole column the cell is in.
+    Span column(BlockPos cell) const
+    {
+        const BoundingBox box = cell_box(cell);
+        const float x0 = (box.min.x - origin_.x) * inverse_.x;
+        const float x1 = (box.max.x - origin_.x) * inverse_.x;
+        const float z0 = (box.min.z - origin_.z) * inverse_.z;
+        const float z1 = (box.max.z - origin_.z) * inverse_.z;
+        return {std::max(std::min(x0, x1), std::min(z0, z1)), std::min(std::max(x0, x1), std::max(z0, z1))};
+    }
+
+    // The cell's span: its column's, narrowed by the y slab.
+    Span cell(Span column, BlockPos cell) const
+    {
+        const BoundingBox box = cell_box(cell);
+        const float y0 = (box.min.y - origin_.y) * inverse_.y;
+        const float y1 = (box.max.y - origin_.y) * inverse_.y;
+        return {std::max(column.entry, std::min(y0, y1)), std::min(column.exit, std::max(y0, y1))};
+    }
+
+private:
+    Vector3 origin_;
+    Vector3 inverse_;  // 1 / direction, as raylib works it out
+};
+
+// The room a box is given before it is passed over: the slab test makes the
+// same roundings as raylib's, and this keeps a box near a decision in play
+// even if the two ever differed by a few units in the last place.
+float slack(float distance)
+{
+    return (1.0f + std::fabs(distance)) * 0x1p-12f;
+}
+
+// Whether raylib surely reports a miss for every box whose span lies within
+// this one: the ray leaves before its origin or before it has entered. A
+// NaN fails both comparisons, so it never counts as a miss.
+bool clearly_missed(Span span)
+{
+    return span.exit < -slack(span.exit) || span.entry > span.exit + slack(span.exit);
 }
 
 // Rounded half away from zero; NaN gives 0 and values beyond the range
@@ -104,18 +166,48 @@ PlayState create_play_state()
     return play;
 }
 
+// Every non-air box goes to GetRayCollisionBox, whose distance and normal
+// decide, unless the slab test shows that raylib would report a miss or a
+// distance no nearer than the nearest so far. From inside a box raylib
+// reports the distance to where the ray leaves it, which is never below the
+// entry, so the entry stays a lower bound there too. The walk keeps the
+// x and z slabs while it stays in one column, as it mostly does: the world
+// is generated column by column.
 std::optional<Hover> pick_block(const World& world, Ray ray)
 {
+    const SlabTest slabs{ray};
     std::optional<Hover> nearest;
     float nearest_distance = 0.0f;
+    float beyond_reach = std::numeric_limits<float>::infinity();
+    // The column the walk is in, its span, and whether that is a clear miss.
+    bool in_a_column = false;
+    std::int32_t column_x = 0;
+    std::int32_t column_z = 0;
+    Span column{};
+    bool column_missed = false;
     for (const auto& [cell, block] : world) {
         if (block.kind == BlockKind::Air) {
+            continue;
+        }
+        if (!in_a_column || cell.x != column_x || cell.z != column_z) {
+            in_a_column = true;
+            column_x = cell.x;
+            column_z = cell.z;
+            column = slabs.column(cell);
+            column_missed = clearly_missed(column);
+        }
+        if (column_missed) {
+            continue;
+        }
+        const Span span = slabs.cell(column, cell);
+        if (clearly_missed(span) || span.entry > beyond_reach) {
             continue;
         }
         const RayCollision hit = GetRayCollisionBox(ray, cell_box(cell));
         if (hit.hit && (!nearest || hit.distance < nearest_distance)) {
             nearest = Hover{.cell = cell, .normal = hit.normal};
             nearest_distance = hit.distance;
+            beyond_reach = nearest_distance + slack(nearest_distance);
         }
     }
     return nearest;
