@@ -102,12 +102,6 @@ std::int32_t rounded_component(float value)
     return static_cast<std::int32_t>(rounded);
 }
 
-// Cell coordinates wrap at the ends of their range instead of overflowing.
-std::int32_t wrapping_add(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
 struct CueSound {
     Sound Assets::*sound;
     std::optional<float> volume;  // the shutter keeps the volume it loaded with
@@ -244,11 +238,7 @@ void place_block(PlayState& play, BlockPos target)
 
 BlockPos placement_target(BlockPos cell, Vector3 normal)
 {
-    return {
-        wrapping_add(cell.x, rounded_component(normal.x)),
-        wrapping_add(cell.y, rounded_component(normal.y)),
-        wrapping_add(cell.z, rounded_component(normal.z)),
-    };
+    return wrapping_offset(cell, {rounded_component(normal.x), rounded_component(normal.y), rounded_component(normal.z)});
 }
 
 float zoom_fovy(float fovy, bool widen, bool narrow)

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -87,10 +88,17 @@ TEST(PlacementTarget, RoundsHalfAwayFromZeroAndTreatsNanAsZero)
         {{nan, 1, -nan}, {4, 13, -3}},
         {{1.5f, -2.5f, 0}, {6, 9, -3}},
     };
+    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.normal.x << " " << c.normal.y << " " << c.normal.z);
         expect_cell(placement_target(cell, c.normal), c.expected);
     }
+
+    // At the ends of the range the cells wrap round, and a normal too large
+    // for a cell coordinate saturates, rather than overflowing.
+    expect_cell(placement_target({hi, lo, 5}, {1, -1, 0}), {lo, hi, 5});
+    expect_cell(placement_target({0, 1, 2}, {1e10f, -1e10f, 0}), {hi, 1 + lo, 2});
 }
 
 TEST(ZoomFovy, StepsByFiveWithinFiveToThirtyWidenFirst)
@@ -383,10 +391,14 @@ TEST(StepPlay, FlagsZoomAndTurnsWithTheirCues)
     EXPECT_EQ(step.cues, std::vector<Cue>{Cue::Widen});
 }
 
+// The goal aims at where the player is after this update's move, from the
+// corner the facing names; the current pose then glides toward it.
 TEST(StepPlay, CameraFollowsThePlayerFromTheFacingCorner)
 {
     PlayState play = fixture_play();
     play.facing = Facing::NegXNegZ;
+    play.player.velocity = {4.0f, 8.0f, -2.0f};
+    const Vector3 start = play.player.position;
     PlayInput input = idle_input();
     input.dt = 0.25f;
     input.fps = 58;
@@ -394,12 +406,17 @@ TEST(StepPlay, CameraFollowsThePlayerFromTheFacingCorner)
 
     EXPECT_EQ(play.fps, 58u);
     const Vector3 feet = play.player.position;
+    ASSERT_NE(feet.x, start.x);
+    ASSERT_NE(feet.y, start.y);
+    ASSERT_NE(feet.z, start.z);
     EXPECT_EQ(play.camera_rig.goal.position.x, feet.x - 45.0f);
     EXPECT_EQ(play.camera_rig.goal.position.y, feet.y + 15.0f);
     EXPECT_EQ(play.camera_rig.goal.position.z, feet.z - 45.0f);
-    EXPECT_EQ(play.camera_rig.goal.target.y, 14.0f);
-    EXPECT_NEAR(play.camera_rig.camera.target.y, 13.632f, 5e-4f);
+    EXPECT_EQ(play.camera_rig.goal.target.x, feet.x);
+    EXPECT_EQ(play.camera_rig.goal.target.y, feet.y + 1.0f);
+    EXPECT_EQ(play.camera_rig.goal.target.z, feet.z);
     EXPECT_LT(play.camera_rig.camera.position.x, 45.0f);
+    EXPECT_GT(play.camera_rig.camera.target.y, 13.0f);
 }
 
 TEST(StepPlay, MovesThePlayer)
