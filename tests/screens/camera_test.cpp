@@ -77,11 +77,20 @@ TEST(StepCamera, PartsWithinAThousandthOfTheirGoalRestAndAreNeverSnapped)
     EXPECT_EQ(rig.current.position.x, 45.0f);
     EXPECT_EQ(rig.current.target.y, 13.0f);
 
-    // Past the threshold a part moves, the others stay independent.
-    rig.goal.fovy = 16.0f;
+    // Just past the threshold each part moves on its own, the others stay.
+    rig.goal.fovy = 15.002f;
     step_camera(rig, 1.0f);
     EXPECT_GT(rig.current.fovy, 15.0f);
     EXPECT_EQ(rig.current.position.x, 45.0f);
+    EXPECT_EQ(rig.current.target.y, 13.0f);
+
+    rig = make_camera_rig(play_start_pose());
+    rig.goal.position = {45.0f, 28.002f, 45.0f};
+    rig.goal.target = {0.0f, 13.0f, 0.0015f};
+    step_camera(rig, 1.0f);
+    EXPECT_GT(rig.current.position.y, 28.0f);
+    EXPECT_GT(rig.current.target.z, 0.0f);
+    EXPECT_EQ(rig.current.fovy, 15.0f);
 }
 
 TEST(StepCamera, PositionTravelsAlongTheStraightChord)

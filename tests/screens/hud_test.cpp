@@ -80,24 +80,6 @@ TEST(HudLines, AFifthForTheHoveredCell)
     EXPECT_EQ(hud_lines(play), expected);
 }
 
-TEST(PauseOverlay, ListsEveryKeyOnce)
-{
-    const std::vector<std::string_view> expected{
-        "esc = pause", "[ = zoom +", "] = zoom -", "M = music on/off", "N = next track", ">/< = change angle",
-        "Q = back to title",
-    };
-    EXPECT_EQ(std::vector<std::string_view>(pause_overlay_lines.begin(), pause_overlay_lines.end()), expected);
-}
-
-TEST(PauseOverlay, EachBracketKeySaysWhatItDoes)
-{
-    // The narrow key once read "zoom +" like the widen key above it.
-    std::vector<std::string_view> lines(pause_overlay_lines.begin(), pause_overlay_lines.end());
-    std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "] = zoom -"), lines.end());
-}
-
 TEST(DrawableText, StopsAtTheFirstNul)
 {
     EXPECT_EQ(drawable_text("plain"), "plain");

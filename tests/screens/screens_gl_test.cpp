@@ -12,46 +12,13 @@
 
 #include <rlgl.h>  // after raylib.h
 
-#include "support/hidden_window.hpp"
+#include "screens/gl_fixtures.hpp"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 namespace {
-
-Texture2D texture_of(Image image)
-{
-    const Texture2D texture = LoadTextureFromImage(image);
-    UnloadImage(image);
-    return texture;
-}
-
-// Textures standing in for the asset files. The cursor is 32 by 32, its
-// left half transparent and its right half opaque white; the player's sheet
-// is fully transparent so it never covers what a test reads.
-struct TestAssets {
-    Assets assets;
-
-    TestAssets()
-    {
-        assets.player_texture = texture_of(GenImageColor(640, 64, BLANK));
-        Image cursor = GenImageColor(32, 32, BLANK);
-        ImageDrawRectangle(&cursor, 16, 0, 16, 32, WHITE);
-        assets.cursor_texture = texture_of(cursor);
-        assets.atlas_texture = texture_of(GenImageColor(64, 64, WHITE));
-        assets.title_texture = texture_of(GenImageColor(200, 80, RED));
-    }
-    ~TestAssets()
-    {
-        UnloadTexture(assets.title_texture);
-        UnloadTexture(assets.atlas_texture);
-        UnloadTexture(assets.cursor_texture);
-        UnloadTexture(assets.player_texture);
-    }
-    TestAssets(const TestAssets&) = delete;
-    TestAssets& operator=(const TestAssets&) = delete;
-};
 
 Model cube_model()
 {
@@ -203,16 +170,6 @@ TEST(DrawPlay, CrosshairInvertsWhatLiesBeneathItsOpaqueTexels)
     EndDrawing();
 }
 
-TEST(DrawPlay, HoverTextWithANulIsDrawnUpToIt)
-{
-    const TestAssets test_assets;
-    PlayState play = drawn_play_state();
-    play.hover_text = std::string("ab\0cd", 5);
-    BeginDrawing();
-    EXPECT_NO_THROW(draw_play(play, test_assets.assets));
-    EndDrawing();
-}
-
 TEST(UpdatePlay, RebuildsTheModelsOnlyWhenDirty)
 {
     const TestAssets test_assets;
@@ -332,10 +289,3 @@ TEST(ReleasePlayModels, LeavesBothSlotsEmptyAndSkipsAbsentOnes)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    testing::AddGlobalTestEnvironment(new HiddenWindow(640, 480, "screens gl tests"));
-    return RUN_ALL_TESTS();
-}

@@ -1,4 +1,5 @@
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -79,7 +80,7 @@ TEST(StepTitle, FirstTickShowsTheSceneUnderMostOfTheCover)
 {
     TitleState title = fresh_title();
     step_title(title, tick, {});
-    EXPECT_FLOAT_EQ(title.fade_alpha, 0.93333334f);
+    EXPECT_EQ(title.fade_alpha, 0.93333334f);
 }
 
 TEST(StepTitle, FadeOutFromIdleReachesExactlyOneOnItsFifteenthTick)
@@ -201,15 +202,24 @@ TEST(StepTitle, BlinkHoldsDuringFades)
     EXPECT_EQ(title.blink_counter, 6);
 }
 
-TEST(StepTitle, IdleSmoothingLeavesTheFixedViewAlone)
+// The title never moves its camera's goal, so the view stays put; but the
+// smoothing step runs in every idle update (and only then), so a goal
+// moved from outside is followed while idle and ignored during fades.
+TEST(StepTitle, SmoothsTheCameraOnlyWhileIdle)
 {
-    TitleState title = fresh_title();
-    title.fade_alpha = 0.0f;
-    title.fade_dir = 0.0f;
-    step_title(title, 0.5f, {});
-    EXPECT_EQ(title.camera_rig.camera.position.y, 13.8f);
-    EXPECT_EQ(title.camera_rig.camera.target.z, -14.0f);
-    EXPECT_EQ(title.camera_rig.camera.fovy, 90.0f);
+    for (const float fade_dir : {0.0f, -1.0f, 1.0f}) {
+        SCOPED_TRACE(fade_dir);
+        TitleState title = fresh_title();
+        title.fade_alpha = 0.5f;
+        title.fade_dir = fade_dir;
+        title.fade_target = FadeTarget::Play;
+        title.camera_rig.goal.position = {0.0f, 13.8f, 4.0f};
+        step_title(title, 0.25f, {});
+        const float expected_z = fade_dir == 0.0f ? 4.0f * (1.0f - std::exp(-1.0f)) : 0.0f;
+        EXPECT_NEAR(title.camera_rig.camera.position.z, expected_z, 1e-5f);
+        EXPECT_EQ(title.camera_rig.camera.target.z, -14.0f);
+        EXPECT_EQ(title.camera_rig.camera.fovy, 90.0f);
+    }
 }
 
 TEST(PromptAlpha, PulsesThroughItsTable)

@@ -124,8 +124,18 @@ void expect_uploaded(const Mesh& mesh, const MeshData& data)
     EXPECT_EQ(mesh.boneWeights, nullptr);
     EXPECT_EQ(mesh.boneCount, 0);
     EXPECT_NE(mesh.vaoId, 0u);
-    EXPECT_NE(mesh.vboId, nullptr);
+    ASSERT_NE(mesh.vboId, nullptr);
     EXPECT_TRUE(vao_alive(mesh.vaoId));
+    // Static buffers: the world's models are rebuilt, never updated in place.
+    for (const int buffer : {0, 1, 3}) {  // positions, texture coordinates, colours
+        SCOPED_TRACE(buffer);
+        ASSERT_TRUE(glIsBuffer(mesh.vboId[buffer]));
+        GLint usage = 0;
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vboId[buffer]);
+        glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_USAGE, &usage);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        EXPECT_EQ(usage, GL_STATIC_DRAW);
+    }
 }
 
 TEST(MakeMesh, HandsTheListsOverAndUploadsThem)
