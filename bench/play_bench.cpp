@@ -38,27 +38,10 @@ public:
 
     std::optional<BlockPos> pick(Ray ray) const
     {
-        std::optional<BlockPos> picked;
-        float nearest = 0.0f;
-        for (int x = -8; x < 8; ++x) {
-            for (int y = 0; y < height; ++y) {
-                for (int z = -8; z < 8; ++z) {
-                    if (kinds_[index(x, y, z)] == BlockKind::Air) {
-                        continue;
-                    }
-                    const auto fx = static_cast<float>(x);
-                    const auto fy = static_cast<float>(y);
-                    const auto fz = static_cast<float>(z);
-                    const RayCollision hit =
-                        GetRayCollisionBox(ray, {{fx - 0.5f, fy, fz - 0.5f}, {fx + 0.5f, fy + 1.0f, fz + 0.5f}});
-                    if (hit.hit && (!picked || hit.distance < nearest)) {
-                        picked = BlockPos{x, y, z};
-                        nearest = hit.distance;
-                    }
-                }
-            }
-        }
-        return picked;
+        return nearest([&](float x, float y, float z) -> std::optional<float> {
+            const RayCollision hit = GetRayCollisionBox(ray, {{x - 0.5f, y, z - 0.5f}, {x + 0.5f, y + 1.0f, z + 0.5f}});
+            return hit.hit ? std::optional<float>(hit.distance) : std::nullopt;
+        });
     }
 
     // The same nearest-hit rule with a plain slab test, the inverse
@@ -67,28 +50,38 @@ public:
     {
         const Vector3 origin = ray.position;
         const Vector3 inverse{1.0f / ray.direction.x, 1.0f / ray.direction.y, 1.0f / ray.direction.z};
+        return nearest([&](float x, float y, float z) -> std::optional<float> {
+            const float x0 = (x - 0.5f - origin.x) * inverse.x;
+            const float x1 = (x + 0.5f - origin.x) * inverse.x;
+            const float y0 = (y - origin.y) * inverse.y;
+            const float y1 = (y + 1.0f - origin.y) * inverse.y;
+            const float z0 = (z - 0.5f - origin.z) * inverse.z;
+            const float z1 = (z + 0.5f - origin.z) * inverse.z;
+            const float entry = std::max({std::min(x0, x1), std::min(y0, y1), std::min(z0, z1)});
+            const float exit = std::min({std::max(x0, x1), std::max(y0, y1), std::max(z0, z1)});
+            return exit >= 0.0f && entry <= exit ? std::optional<float>(entry) : std::nullopt;
+        });
+    }
+
+private:
+    // The non-air cell whose distance is strictly the smallest, of equal
+    // ones the first walked; distance(x, y, z) is none for a miss.
+    template <class Distance>
+    std::optional<BlockPos> nearest(Distance distance) const
+    {
         std::optional<BlockPos> picked;
-        float nearest = 0.0f;
+        float best = 0.0f;
         for (int x = -8; x < 8; ++x) {
             for (int y = 0; y < height; ++y) {
                 for (int z = -8; z < 8; ++z) {
                     if (kinds_[index(x, y, z)] == BlockKind::Air) {
                         continue;
                     }
-                    const auto fx = static_cast<float>(x);
-                    const auto fy = static_cast<float>(y);
-                    const auto fz = static_cast<float>(z);
-                    const float x0 = (fx - 0.5f - origin.x) * inverse.x;
-                    const float x1 = (fx + 0.5f - origin.x) * inverse.x;
-                    const float y0 = (fy - origin.y) * inverse.y;
-                    const float y1 = (fy + 1.0f - origin.y) * inverse.y;
-                    const float z0 = (fz - 0.5f - origin.z) * inverse.z;
-                    const float z1 = (fz + 0.5f - origin.z) * inverse.z;
-                    const float entry = std::max({std::min(x0, x1), std::min(y0, y1), std::min(z0, z1)});
-                    const float exit = std::min({std::max(x0, x1), std::max(y0, y1), std::max(z0, z1)});
-                    if (exit >= 0.0f && entry <= exit && (!picked || entry < nearest)) {
+                    const std::optional<float> d =
+                        distance(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+                    if (d && (!picked || *d < best)) {
                         picked = BlockPos{x, y, z};
-                        nearest = entry;
+                        best = *d;
                     }
                 }
             }
@@ -96,7 +89,6 @@ public:
         return picked;
     }
 
-private:
     static constexpr int side = 16;
     static constexpr int height = 127;
     static std::size_t index(int x, int y, int z)

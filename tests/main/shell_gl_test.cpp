@@ -215,10 +215,14 @@ TEST_F(Game, MusicPausedFollowsTheWindowsHeight)
     EXPECT_EQ(play({pressing({KEY_M}), resized, idle()}), 0);
     const std::vector<Lines> all = passes();
     ASSERT_EQ(all.size(), 4u);
-    const auto notices = [&](int pass) { return only(all[pass], {"DrawText(\"Music Paused\""}); };
-    EXPECT_EQ(notices(0), Lines{call("DrawText", "Music Paused", 10, 460, 18, music_paused_gold)});
-    EXPECT_EQ(notices(1), Lines{call("DrawText", "Music Paused", 10, 313, 18, music_paused_gold)});
-    EXPECT_EQ(notices(2), Lines{call("DrawText", "Music Paused", 10, 313, 18, music_paused_gold)});
+    const int heights[] = {480, 333, 333};
+    for (const int pass : {0, 1, 2}) {
+        SCOPED_TRACE(pass);
+        const Lines drawing = only(all[pass], {"Draw", "ClearBackground(", "BeginMode3D(", "EndMode3D("});
+        ASSERT_FALSE(drawing.empty());
+        EXPECT_EQ(drawing.back(), call("DrawText", "Music Paused", 10, heights[pass] - 20, 18, music_paused_gold));
+        EXPECT_EQ(only(drawing, {"DrawText(\"Music Paused\""}).size(), 1u);
+    }
 }
 
 }  // namespace

@@ -42,6 +42,21 @@ TEST(CameraRig, IsMadeAtRest)
     EXPECT_EQ(stepped.current.fovy, rig.current.fovy);
 }
 
+// Drawing and picking see the current pose after every step, also one in
+// which nothing moved, whatever the camera held before.
+TEST(StepCamera, CopiesTheCurrentPoseIntoTheCameraOnEveryStep)
+{
+    for (const float dt : {0.0f, 0.5f}) {
+        SCOPED_TRACE(dt);
+        CameraRig rig = make_camera_rig(play_start_pose());
+        rig.camera.position = {1, 2, 3};
+        rig.camera.target = {4, 5, 6};
+        rig.camera.fovy = 70;
+        step_camera(rig, dt);
+        expect_camera_matches_current(rig);
+    }
+}
+
 TEST(StepCamera, FieldOfViewClosesWithTimeConstantOfPointOneFiveSeconds)
 {
     CameraRig rig = make_camera_rig(play_start_pose());

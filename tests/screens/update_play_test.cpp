@@ -50,6 +50,11 @@ struct Effects {
     int vz = 0;
     unsigned int fps = 60;
     bool back_to_title = false;
+    // This update's camera step already heads for the new goal: the corner
+    // the goal looks from, and which way the shown field of view moved.
+    int goal_x = 1;
+    int goal_z = 1;
+    int fovy_moved = 0;  // from the start's 15
 
     friend bool operator==(const Effects&, const Effects&) = default;
     friend std::ostream& operator<<(std::ostream& out, const Effects& e)
@@ -57,7 +62,8 @@ struct Effects {
         return out << "hud " << e.hud << ", wireframe " << e.wireframe << ", fovy " << e.fovy << ", facing "
                    << int(e.facing) << ", paused " << e.paused << ", ground " << int(e.ground_kind) << ", above "
                    << int(e.above_kind) << ", velocity signs " << e.vx << " " << e.vy << " " << e.vz << ", fps "
-                   << e.fps << ", back to title " << e.back_to_title;
+                   << e.fps << ", back to title " << e.back_to_title << ", goal corner " << e.goal_x << " "
+                   << e.goal_z << ", fovy moved " << e.fovy_moved;
     }
 };
 
@@ -88,9 +94,21 @@ protected:
         raylib_double::clear_log();
     }
 
+    // A new play screen, settled, then one update with this input and the
+    // mouse at the window's centre.
+    Transition update_a_new_screen(Frame frame)
+    {
+        TearDown();
+        play = create_play_state();
+        settle();
+        frame.mouse = window_centre;
+        return update(std::move(frame));
+    }
+
     Effects effects_of(const Transition& transition) const
     {
         const Vector3 v = play.player.velocity;
+        const CameraRig& rig = play.camera_rig;
         return {.hud = play.hud_visible,
                 .wireframe = play.wireframe,
                 .fovy = play.camera_rig.goal.fovy,
@@ -102,7 +120,10 @@ protected:
                 .vy = sign(v.y),
                 .vz = sign(v.z),
                 .fps = play.fps,
-                .back_to_title = std::holds_alternative<Switch>(transition)};
+                .back_to_title = std::holds_alternative<Switch>(transition),
+                .goal_x = sign(rig.goal.position.x - play.player.position.x),
+                .goal_z = sign(rig.goal.position.z - play.player.position.z),
+                .fovy_moved = sign(rig.current.fovy - 15.0f)};
     }
 
     std::vector<std::string> sound_calls() const { return calls_to({"SetSoundVolume", "SetSoundPitch", "PlaySound"}); }
@@ -130,10 +151,10 @@ TEST_F(PlayScreenUpdate, EachKeyAndButtonDoesItsOwnThing)
         {"nothing", {}, {}},
         {"Z shows the HUD", {.pressed = {KEY_Z}}, {.hud = true}},
         {"X draws wires", {.pressed = {KEY_X}}, {.wireframe = true}},
-        {"[ widens the view", {.pressed = {KEY_LEFT_BRACKET}}, {.fovy = 20.0f}},
-        {"] narrows the view", {.pressed = {KEY_RIGHT_BRACKET}}, {.fovy = 10.0f}},
-        {"Left turns to the next facing", {.pressed = {KEY_LEFT}}, {.facing = Facing::NegXPosZ}},
-        {"Right turns to the previous facing", {.pressed = {KEY_RIGHT}}, {.facing = Facing::PosXNegZ}},
+        {"[ widens the view", {.pressed = {KEY_LEFT_BRACKET}}, {.fovy = 20.0f, .fovy_moved = 1}},
+        {"] narrows the view", {.pressed = {KEY_RIGHT_BRACKET}}, {.fovy = 10.0f, .fovy_moved = -1}},
+        {"Left turns to the next facing", {.pressed = {KEY_LEFT}}, {.facing = Facing::NegXPosZ, .goal_x = -1}},
+        {"Right turns to the previous facing", {.pressed = {KEY_RIGHT}}, {.facing = Facing::PosXNegZ, .goal_z = -1}},
         {"Escape pauses", {.pressed = {KEY_ESCAPE}}, {.paused = true}},
         {"Escape's auto-repeat pauses", {.repeated = {KEY_ESCAPE}}, {.paused = true}},
         {"Q goes back to the title", {.pressed = {KEY_Q}}, {.back_to_title = true}},
@@ -152,13 +173,7 @@ TEST_F(PlayScreenUpdate, EachKeyAndButtonDoesItsOwnThing)
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        play = create_play_state();
-        settle();
-        Frame frame = c.frame;
-        frame.mouse = window_centre;
-        const Transition transition = update(frame);
-        EXPECT_EQ(effects_of(transition), c.effects);
+        EXPECT_EQ(effects_of(update_a_new_screen(c.frame)), c.effects);
     }
 }
 
@@ -194,12 +209,7 @@ TEST_F(PlayScreenUpdate, EachCuePlaysItsSoundAtItsVolumeAndPitch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        play = create_play_state();
-        settle();
-        Frame frame = c.frame;
-        frame.mouse = window_centre;
-        update(frame);
+        update_a_new_screen(c.frame);
         EXPECT_EQ(sound_calls(), c.sounds);
     }
 }
