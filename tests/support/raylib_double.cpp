@@ -1,11 +1,9 @@
 #include "support/raylib_double.hpp"
 
 #include <charconv>
-#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <utility>
 
 #include <rlgl.h>  // after raylib.h
@@ -23,7 +21,6 @@ struct State {
     std::map<unsigned int, std::string> texture_names;
     std::map<const void*, std::string> stream_names;
     std::map<unsigned int, std::string> model_names;  // by the vertex array of the model's mesh
-    bool raylib_lines = false;
     bool hidden_and_unpaced = false;
     std::vector<std::string> log;
 };
@@ -189,13 +186,6 @@ void note(const char* function, const Args&... args)
     write(raylib_double::call(function, args...));
 }
 
-void record_raylib_line(int, const char* format, va_list args)
-{
-    char line[512];
-    std::vsnprintf(line, sizeof line, format, args);
-    write(std::string("raylib: ") + line);
-}
-
 std::string file_name(const char* path)
 {
     return std::filesystem::path(path == nullptr ? "" : path).filename().string();
@@ -230,11 +220,6 @@ void stop_script()
     s.holding = false;
 }
 
-int frame_index()
-{
-    return static_cast<int>(state().current);
-}
-
 void answer_sound_playing(std::function<bool(const Sound&)> answer)
 {
     state().sound_playing = std::move(answer);
@@ -253,12 +238,6 @@ void name(const Sound& sound, std::string name)
 void name(const Model& model, std::string name)
 {
     state().model_names[model_key(model)] = std::move(name);
-}
-
-void log_raylib_lines(bool on)
-{
-    state().raylib_lines = on;
-    SetTraceLogCallback(on ? record_raylib_line : nullptr);
 }
 
 void run_hidden_and_unpaced(bool on)
@@ -281,26 +260,13 @@ std::vector<std::string> calls_to(std::initializer_list<std::string_view> functi
     std::vector<std::string> out;
     for (const std::string& line : state().log) {
         for (const std::string_view function : functions) {
-            const bool raylib_line = function == "raylib:" && line.starts_with("raylib: ");
-            if (raylib_line || (line.starts_with(function) && line.size() > function.size() &&
-                                line[function.size()] == '(')) {
+            if (line.starts_with(function) && line.size() > function.size() && line[function.size()] == '(') {
                 out.push_back(line);
                 break;
             }
         }
     }
     return out;
-}
-
-int find(std::string_view start)
-{
-    const std::vector<std::string>& lines = state().log;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].starts_with(start)) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
 }
 
 }  // namespace raylib_double

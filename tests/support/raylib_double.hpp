@@ -31,21 +31,20 @@ struct Frame {
     Vector2 mouse{};
     float frame_time = 1.0f / 60.0f;
     int fps = 60;
-    // Run before the frame's first call, e.g. to resize the window.
+    // Run as the frame begins (after the previous frame's EndDrawing), e.g.
+    // to resize the window.
     std::function<void()> before{};
 };
 
 namespace raylib_double {
 
-// Plays the frames, one per EndDrawing; the last frame's input stays after
-// it unless the window is asked whether it should close.
+// Plays the frames, one per EndDrawing. Once all are played, no key or
+// button is down and WindowShouldClose answers true.
 void run_script(std::vector<Frame> frames);
 // One frame of input for the calls that follow, until the next script.
 void hold(Frame frame);
 // Back to raylib's own input and time.
 void stop_script();
-// The frame being played, counted from 0.
-int frame_index();
 
 // Whether the next IsSoundPlaying asks raylib (the default) or gets this.
 void answer_sound_playing(std::function<bool(const Sound&)> answer);
@@ -55,9 +54,6 @@ void answer_sound_playing(std::function<bool(const Sound&)> answer);
 void name(const Texture2D& texture, std::string name);
 void name(const Sound& sound, std::string name);
 void name(const Model& model, std::string name);
-
-// Also writes raylib's own log lines, prefixed "raylib: ", into the call log.
-void log_raylib_lines(bool on);
 
 // When set, SetConfigFlags adds FLAG_WINDOW_HIDDEN and SetTargetFPS passes
 // 0 on: the real game runs unseen and as fast as it can.
@@ -94,10 +90,7 @@ std::string call(std::string_view function, const Args&... args)
 
 const std::vector<std::string>& log();
 void clear_log();
-// The lines of the log for these functions (or raylib's own lines, with
-// "raylib:"), in order.
+// The lines of the log for these functions, in order.
 std::vector<std::string> calls_to(std::initializer_list<std::string_view> functions);
-// The index of the first log line that starts with `start`, or -1.
-int find(std::string_view start);
 
 }  // namespace raylib_double
