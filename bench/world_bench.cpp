@@ -157,7 +157,7 @@ void BM_LookUpNeighbours(benchmark::State& state)
         std::size_t found = 0;
         for (const BlockPos pos : blocks) {
             for (const FaceRow& face : face_table) {
-                const BlockPos cell{pos.x + face.neighbour.x, pos.y + face.neighbour.y, pos.z + face.neighbour.z};
+                const BlockPos cell = wrapping_offset(pos, face.neighbour);
                 found += world.get(cell) != nullptr ? 1 : 0;
             }
         }
