@@ -353,6 +353,15 @@ std::string cut_case_name(const testing::TestParamInfo<CutTrackCase>& info)
     return info.param.name;
 }
 
+// Plays the game's assets with one track cut down.
+ProbeRun play_with_cut_track(const CutTrackCase& cut_track)
+{
+    const ScratchDir dir;
+    dir.copy_game_res();
+    cut(dir, cut_track.path, cut_track.length);
+    return run_probe(dir, "play");
+}
+
 // raylib opens these but never gets a sample out of them: the first refill
 // of the stream would read, rewind and read again forever.
 class SoundlessCutTrack : public testing::TestWithParam<CutTrackCase> {};
@@ -360,11 +369,7 @@ class SoundlessCutTrack : public testing::TestWithParam<CutTrackCase> {};
 TEST_P(SoundlessCutTrack, StopsAtItsLoadReleasingItFirst)
 {
     const CutTrackCase& cut_track = GetParam();
-    const ScratchDir dir;
-    dir.copy_game_res();
-    cut(dir, cut_track.path, cut_track.length);
-
-    const ProbeRun run = run_probe(dir, "play");
+    const ProbeRun run = play_with_cut_track(cut_track);
 
     // The same stop as for a missing track, except that raylib did open this
     // one, so it goes first, as the newest thing loaded.
@@ -388,11 +393,7 @@ class SoundingCutTrack : public testing::TestWithParam<CutTrackCase> {};
 TEST_P(SoundingCutTrack, LoadsAndPlays)
 {
     const CutTrackCase& cut_track = GetParam();
-    const ScratchDir dir;
-    dir.copy_game_res();
-    cut(dir, cut_track.path, cut_track.length);
-
-    const ProbeRun run = run_probe(dir, "play");
+    const ProbeRun run = play_with_cut_track(cut_track);
 
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.error_output, "");
