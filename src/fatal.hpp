@@ -21,3 +21,17 @@ inline constexpr int fatal_exit_status = 101;
     std::fflush(stderr);
     throw FatalStop{std::move(message)};
 }
+
+// A stop that shows only once something has loaded: the report still goes
+// out first, then that thing, the newest acquired, is released before the
+// stop unwinds to the owners of the older ones.
+template <typename Handle, typename Release>
+[[noreturn]] void fatal_stop_releasing(std::string message, const Handle& handle, Release release)
+{
+    try {
+        fatal_stop(std::move(message));
+    } catch (const FatalStop&) {
+        release(handle);
+        throw;
+    }
+}

@@ -54,14 +54,7 @@ Music load_music(std::string_view file_name)
         fatal_stop(stop_text);
     }
     if (IsFileExtension(path.string().c_str(), ".mp3") && !mp3_starts_with_audio(path)) {
-        // The report goes out first, like any stop; then this track, the
-        // newest thing loaded, is released before the ones loaded earlier.
-        try {
-            fatal_stop(stop_text);
-        } catch (const FatalStop&) {
-            UnloadMusicStream(music);
-            throw;
-        }
+        fatal_stop_releasing(stop_text, music, UnloadMusicStream);
     }
     // raylib opens streams looping; the playlist needs each track to stop at
     // its end so that it can start the other one.

@@ -3,7 +3,8 @@
 //
 //   asset_probe load        opens the audio device, loads the asset set, releases it
 //   asset_probe play        the same, starting each track and filling its stream
-//                           once before the release, as a frame of play does
+//                           once, as a frame of play does, and playing each sound
+//                           to its end, before the release
 //   asset_probe init-twice  opens the audio device, then asks for it again
 //   asset_probe init        opens the audio device and reports whether it is ready
 //
@@ -74,6 +75,14 @@ struct AudioDevice {
     AudioDevice& operator=(const AudioDevice&) = delete;
 };
 
+// The silent device is not clocked: the mixer runs through a sound in
+// milliseconds. The time limit only ends a sound that never finishes.
+void play_to_its_end(const Sound& sound)
+{
+    PlaySound(sound);
+    for (int waited_ms = 0; IsSoundPlaying(sound) && waited_ms < 5000; ++waited_ms) WaitTime(0.001);
+}
+
 void run(std::string_view scenario)
 {
     const Window window;
@@ -88,6 +97,9 @@ void run(std::string_view scenario)
             PlayMusicStream(track);
             UpdateMusicStream(track);
             StopMusicStream(track);
+        }
+        for (const Sound* sound : {&assets.shutter_sound, &assets.click_sound, &assets.wave_sound}) {
+            play_to_its_end(*sound);
         }
         release_assets(assets);
     } else if (scenario == "init-twice") {

@@ -13,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -289,10 +290,53 @@ void expect_stop_at(const ProbeRun& run, const std::string& path, const std::str
     EXPECT_EQ(unloads_raylib_reported(run), raylib_view_of(released));
 }
 
-// Keeps the first bytes of a file of the scratch copy.
-void cut(const ScratchDir& dir, const std::string& path, std::size_t length)
+// A way to damage a file of the set: its whole content in, the damaged
+// content out.
+using Damage = std::function<std::string(std::string)>;
+
+Damage cut_to(std::size_t length)
 {
-    dir.write(path, dir.read(path).substr(0, length));
+    return [length](std::string bytes) { return bytes.substr(0, length); };
+}
+
+void little_endian_32(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// The game's WAV, 16-bit mono: its 12-byte RIFF header and 24-byte format
+// chunk, then a data chunk that names the given length and holds the given
+// bytes.
+Damage wav_with_data(std::uint32_t claimed_length, std::string data)
+{
+    return [claimed_length, data](std::string bytes) {
+        bytes.resize(36);
+        bytes += "data";
+        bytes.resize(44);
+        little_endian_32(bytes, 40, claimed_length);
+        little_endian_32(bytes, 4, 36 + claimed_length);
+        return bytes + data;
+    };
+}
+
+// The track's Info header frame with its count of audio frames replaced.
+Damage info_frame_count(std::uint32_t frames)
+{
+    return [frames](std::string bytes) {
+        const auto info = bytes.find("Info");
+        const bool counts_frames = info != std::string::npos && (bytes[info + 7] & 1) != 0;
+        if (!counts_frames) {
+            ADD_FAILURE() << "no Info header with a frame count";
+            return bytes;
+        }
+        for (int i = 0; i < 4; ++i) bytes[info + 8 + i] = static_cast<char>(frames >> (8 * (3 - i)));
+        return bytes;
+    };
+}
+
+void damage(const ScratchDir& dir, const std::string& path, const Damage& how)
+{
+    dir.write(path, how(dir.read(path)));
 }
 
 enum class Breakage { Missing, NotDecodable };
@@ -331,69 +375,81 @@ INSTANTIATE_TEST_SUITE_P(EachFile, BrokenAssetFile,
                                           testing::Values(Breakage::Missing, Breakage::NotDecodable)),
                          case_name);
 
-// A track cut down to its first bytes. Both tracks start with a 365-byte
-// header frame, which is all raylib needs to open them, followed by audio
-// frames of the same size. Whether any sound comes out is up to its decoder,
-// which takes a frame only when the data ends right after it or the next
-// frame's header follows: 730 bytes (the header frame and one audio frame)
-// give sound, 731 bytes do not.
-struct CutTrackCase {
+// A file of the set damaged so that raylib still opens it.
+struct DamagedFileCase {
     const char* name;
     const char* path;
-    std::size_t length;
+    Damage how;
 };
 
-void PrintTo(const CutTrackCase& cut_track, std::ostream* out)
+void PrintTo(const DamagedFileCase& damaged, std::ostream* out)
 {
-    *out << cut_track.path << " cut to " << cut_track.length << " bytes";
+    *out << damaged.name;
 }
 
-std::string cut_case_name(const testing::TestParamInfo<CutTrackCase>& info)
+std::string damaged_case_name(const testing::TestParamInfo<DamagedFileCase>& info)
 {
     return info.param.name;
 }
 
-// Plays the game's assets with one track cut down.
-ProbeRun play_with_cut_track(const CutTrackCase& cut_track)
+// Plays the game's assets with one file damaged.
+ProbeRun play_with_damaged(const DamagedFileCase& damaged)
 {
     const ScratchDir dir;
     dir.copy_game_res();
-    cut(dir, cut_track.path, cut_track.length);
+    damage(dir, damaged.path, damaged.how);
     return run_probe(dir, "play");
 }
 
-// raylib opens these but never gets a sample out of them: the first refill
-// of the stream would read, rewind and read again forever.
-class SoundlessCutTrack : public testing::TestWithParam<CutTrackCase> {};
+// raylib opens these and hands back a track or sound with nothing to play:
+// a track stream that would rewind and read forever on its first refill; a
+// sound that would crash the mixer.
+class SoundlessFile : public testing::TestWithParam<DamagedFileCase> {};
 
-TEST_P(SoundlessCutTrack, StopsAtItsLoadReleasingItFirst)
+TEST_P(SoundlessFile, StopsAtItsLoadReleasingItFirst)
 {
-    const CutTrackCase& cut_track = GetParam();
-    const ProbeRun run = play_with_cut_track(cut_track);
+    const DamagedFileCase& damaged = GetParam();
+    const ProbeRun run = play_with_damaged(damaged);
 
-    // The same stop as for a missing track, except that raylib did open this
+    // The same stop as for a missing file, except that raylib did open this
     // one, so it goes first, as the newest thing loaded.
-    const BrokenFileCase& missing = broken_file_case(cut_track.path);
-    std::vector<std::string> released{cut_track.path};
+    const BrokenFileCase& missing = broken_file_case(damaged.path);
+    std::vector<std::string> released{damaged.path};
     released.insert(released.end(), missing.released.begin(), missing.released.end());
-    expect_stop_at(run, cut_track.path, missing.message, released);
+    expect_stop_at(run, damaged.path, missing.message, released);
 }
 
-INSTANTIATE_TEST_SUITE_P(GameTracks, SoundlessCutTrack,
-                         testing::Values(CutTrackCase{"lamentable_365", "res/music/lamentable.mp3", 365},
-                                         CutTrackCase{"lamentable_731", "res/music/lamentable.mp3", 731},
-                                         CutTrackCase{"summer_night_feast_365",
-                                                      "res/music/summer-night-feast.mp3", 365}),
-                         cut_case_name);
+// Both tracks start with a 365-byte header frame, which is all raylib needs
+// to open them, followed by audio frames of the same size. Whether a cut
+// track gives any sound is up to its decoder, which takes a frame only when
+// the data ends right after it or the next frame's header follows: 730 bytes
+// (the header frame and one audio frame) give sound, 731 bytes do not.
+// The header frame also counts the track's audio frames: a count of 1 tells
+// the decoder to drop more samples from the start than the track then has.
+// The game's WAV is cut to its 44-byte header, whose data chunk names every
+// sample, or given a data chunk that is empty, or that names 400,000 bytes
+// and ends.
+INSTANTIATE_TEST_SUITE_P(
+    GameFiles, SoundlessFile,
+    testing::Values(DamagedFileCase{"lamentable_cut_to_365", "res/music/lamentable.mp3", cut_to(365)},
+                    DamagedFileCase{"lamentable_cut_to_731", "res/music/lamentable.mp3", cut_to(731)},
+                    DamagedFileCase{"summer_night_feast_cut_to_365", "res/music/summer-night-feast.mp3",
+                                    cut_to(365)},
+                    DamagedFileCase{"summer_night_feast_counting_one_frame", "res/music/summer-night-feast.mp3",
+                                    info_frame_count(1)},
+                    DamagedFileCase{"wave_cut_to_its_header", "res/sfx/wave.wav", cut_to(44)},
+                    DamagedFileCase{"wave_with_empty_data", "res/sfx/wave.wav", wav_with_data(0, "")},
+                    DamagedFileCase{"wave_with_missing_data", "res/sfx/wave.wav", wav_with_data(400000, "")}),
+    damaged_case_name);
 
-// These keep some sound: raylib plays what there is, rewinds and plays it
-// again until the track's length is reached, so they load like whole tracks.
-class SoundingCutTrack : public testing::TestWithParam<CutTrackCase> {};
+// These keep some sound. raylib plays what a cut track has, rewinds and
+// plays it again until the track's length is reached, so they load like
+// whole tracks; one sample is a sound.
+class SoundingFile : public testing::TestWithParam<DamagedFileCase> {};
 
-TEST_P(SoundingCutTrack, LoadsAndPlays)
+TEST_P(SoundingFile, LoadsAndPlays)
 {
-    const CutTrackCase& cut_track = GetParam();
-    const ProbeRun run = play_with_cut_track(cut_track);
+    const ProbeRun run = play_with_damaged(GetParam());
 
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.error_output, "");
@@ -401,12 +457,15 @@ TEST_P(SoundingCutTrack, LoadsAndPlays)
     EXPECT_EQ(probe_calls(run, "Unload"), unloads_of(all_asset_paths()));
 }
 
-INSTANTIATE_TEST_SUITE_P(GameTracks, SoundingCutTrack,
-                         testing::Values(CutTrackCase{"lamentable_730", "res/music/lamentable.mp3", 730},
-                                         CutTrackCase{"lamentable_1100", "res/music/lamentable.mp3", 1100},
-                                         CutTrackCase{"summer_night_feast_1100",
-                                                      "res/music/summer-night-feast.mp3", 1100}),
-                         cut_case_name);
+INSTANTIATE_TEST_SUITE_P(
+    GameFiles, SoundingFile,
+    testing::Values(DamagedFileCase{"lamentable_cut_to_730", "res/music/lamentable.mp3", cut_to(730)},
+                    DamagedFileCase{"lamentable_cut_to_1100", "res/music/lamentable.mp3", cut_to(1100)},
+                    DamagedFileCase{"summer_night_feast_cut_to_1100", "res/music/summer-night-feast.mp3",
+                                    cut_to(1100)},
+                    DamagedFileCase{"wave_of_one_sample", "res/sfx/wave.wav",
+                                    wav_with_data(2, std::string("\x00\x10", 2))}),
+    damaged_case_name);
 
 TEST(AssetStops, EmptyResFolderStopsAtTheTitleSpriteWithNothingToRelease)
 {
@@ -444,8 +503,11 @@ TEST(AssetStops, ReportIsWrittenBeforeAnythingIsReleased)
     };
     check("res/sfx/wave.wav", [](const ScratchDir& dir) { std::filesystem::remove(dir.path() / "res/sfx/wave.wav"); },
           "fatal error: Failed to load sound wave.wav");
-    check("res/music/lamentable.mp3", [](const ScratchDir& dir) { cut(dir, "res/music/lamentable.mp3", 731); },
+    check("res/music/lamentable.mp3",
+          [](const ScratchDir& dir) { damage(dir, "res/music/lamentable.mp3", cut_to(731)); },
           "fatal error: Failed to load music lamentable.mp3");
+    check("res/sfx/wave.wav", [](const ScratchDir& dir) { damage(dir, "res/sfx/wave.wav", cut_to(44)); },
+          "fatal error: Failed to load sound wave.wav");
 }
 
 TEST(AssetRelease, CompleteSetLoadsAndIsReleasedInLoadOrder)
