@@ -53,7 +53,11 @@ Music load_music(std::string_view file_name)
     if (music.stream.buffer == nullptr) {
         fatal_stop(stop_text);
     }
-    if (IsFileExtension(path.string().c_str(), ".mp3") && !mp3_starts_with_audio(path)) {
+    // A track whose header counts no frames (an Info tag with its frame count
+    // zeroed) still opens, but its stream stops in its first update: the
+    // playlist would pass over it every time and never play it.
+    if (music.frameCount == 0 ||
+        (IsFileExtension(path.string().c_str(), ".mp3") && !mp3_starts_with_audio(path))) {
         fatal_stop_releasing(stop_text, music, UnloadMusicStream);
     }
     // raylib opens streams looping; the playlist needs each track to stop at

@@ -402,8 +402,8 @@ ProbeRun play_with_damaged(const DamagedFileCase& damaged)
 }
 
 // raylib opens these and hands back a track or sound with nothing to play:
-// a track stream that would rewind and read forever on its first refill; a
-// sound that would crash the mixer.
+// a track stream that would rewind and read forever on its first refill, or
+// stop at once and be passed over; a sound that would crash the mixer.
 class SoundlessFile : public testing::TestWithParam<DamagedFileCase> {};
 
 TEST_P(SoundlessFile, StopsAtItsLoadReleasingItFirst)
@@ -424,8 +424,9 @@ TEST_P(SoundlessFile, StopsAtItsLoadReleasingItFirst)
 // track gives any sound is up to its decoder, which takes a frame only when
 // the data ends right after it or the next frame's header follows: 730 bytes
 // (the header frame and one audio frame) give sound, 731 bytes do not.
-// The header frame also counts the track's audio frames: a count of 1 tells
-// the decoder to drop more samples from the start than the track then has.
+// The header frame also counts the track's audio frames: a count of 0 leaves
+// raylib a track of no length, and a count of 1 tells the decoder to drop
+// more samples from the start than the track then has.
 // The game's WAV is cut to its 44-byte header, whose data chunk names every
 // sample, or given a data chunk that is empty, or that names 400,000 bytes
 // and ends.
@@ -435,6 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedFileCase{"lamentable_cut_to_731", "res/music/lamentable.mp3", cut_to(731)},
                     DamagedFileCase{"summer_night_feast_cut_to_365", "res/music/summer-night-feast.mp3",
                                     cut_to(365)},
+                    DamagedFileCase{"lamentable_counting_no_frames", "res/music/lamentable.mp3",
+                                    info_frame_count(0)},
                     DamagedFileCase{"summer_night_feast_counting_one_frame", "res/music/summer-night-feast.mp3",
                                     info_frame_count(1)},
                     DamagedFileCase{"wave_cut_to_its_header", "res/sfx/wave.wav", cut_to(44)},
